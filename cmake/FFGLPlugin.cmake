@@ -21,15 +21,20 @@ endfunction()
 
 find_program(QVOR_GLAD NAMES glad PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
-# qvor_glad(<target> API <api-spec> [ON_DEMAND])
+# qvor_glad(<target> API <api-spec> [ON_DEMAND] [TRACE])
 # Generates glad into the build tree and makes a static library of it. The
-# generator runs from Debian's package with its own shipped specs.
+# generator runs from Debian's package with its own shipped specs. TRACE
+# generates glad's call callbacks, which the tests use to see GL calls; it
+# takes effect only when QVOR_GL_TRACE is on (test builds).
 function(qvor_glad target)
-  cmake_parse_arguments(ARG "ON_DEMAND" "API" "" ${ARGN})
+  cmake_parse_arguments(ARG "ON_DEMAND;TRACE" "API" "" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target})
   set(generator_options)
   if(ARG_ON_DEMAND)
-    set(generator_options --on-demand)
+    list(APPEND generator_options --on-demand)
+  endif()
+  if(ARG_TRACE AND QVOR_GL_TRACE)
+    list(APPEND generator_options --debug)
   endif()
   add_custom_command(
     OUTPUT ${out}/src/gl.c ${out}/include/glad/gl.h
