@@ -63,6 +63,10 @@
     X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length)) \
     X(void, CompileShader, (GLuint shader))                                                               \
     X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params))                                   \
+    X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * infoLog))       \
+    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei * length, GLchar * infoLog))     \
+    X(void, Uniform1i, (GLint location, GLint v0))                                                        \
+    X(void, Uniform2f, (GLint location, GLfloat v0, GLfloat v1))                                          \
     X(void, AttachShader, (GLuint program, GLuint shader))                                                \
     X(void, LinkProgram, (GLuint program))                                                                \
     X(void, DeleteProgram, (GLuint program))                                                              \
