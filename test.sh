@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 
 export EGL_PLATFORM=surfaceless
+export MESA_SHADER_CACHE_DISABLE=true
 
 cmake --preset debug
 cmake --build --preset debug
