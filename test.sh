@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build under AddressSanitizer and
 # UndefinedBehaviorSanitizer against Mesa llvmpipe, then the Windows x64
-# cross build.
+# cross build, whose DLLs run the same deliverable cases under wine (WGL on
+# Mesa llvmpipe through Xvfb; the wine prefix lives in build/windows-x64 and is
+# made on the first run).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -9,10 +11,14 @@ scripts/install-deps.sh
 export EGL_PLATFORM=surfaceless
 export MESA_SHADER_CACHE_DISABLE=true
 
+start=$SECONDS
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
+echo "Linux stage: $((SECONDS - start)) s"
 
+start=$SECONDS
 cmake --preset windows-x64
 cmake --build --preset windows-x64
 ctest --preset windows-x64
+echo "Windows stage (wine): $((SECONDS - start)) s"

@@ -9,6 +9,9 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth
+  # X libraries wine's display driver loads (recommended by wine, so missing
+  # with --no-install-recommends); libGL with Mesa's GLX for WGL.
+  libgl1 libglx-mesa0 libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libxxf86vm1
   valgrind clang libclang-rt-14-dev
 )
 

@@ -38,4 +38,4 @@ private:
     hostrec::PlugMainFn plugMain = nullptr;
 };
 
-}  // namespace testhost
+} // namespace testhost

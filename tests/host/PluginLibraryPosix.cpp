@@ -1,36 +1,25 @@
-#include "PluginLibrary.h"
+#include "PluginLibraryPlatform.h"
 
 #include <dlfcn.h>
 
-namespace testhost {
+namespace testhost::loader {
 
-bool PluginLibrary::Load(const std::string& path, std::string* error)
+void* Open(const std::string& path, std::string* error)
 {
-    Unload();
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        if (error != nullptr)
-            *error = dlerror();
-        return false;
-    }
-    plugMain = reinterpret_cast<hostrec::PlugMainFn>(dlsym(handle, "plugMain"));
-    if (plugMain == nullptr) {
-        if (error != nullptr)
-            *error = "plugMain is not exported by " + path;
-        Unload();
-        return false;
-    }
-    return true;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        *error = dlerror();
+    return handle;
 }
 
-void PluginLibrary::Unload()
+void Close(void* handle)
 {
-    if (handle != nullptr)
-        dlclose(handle);
-    handle = nullptr;
-    plugMain = nullptr;
+    dlclose(handle);
 }
 
-void* PluginLibrary::Symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
+void* Find(void* handle, const char* name)
+{
+    return dlsym(handle, name);
+}
 
-}  // namespace testhost
+} // namespace testhost::loader
