@@ -23,6 +23,22 @@ const PluginInfo gRegistration(&CreateQvorKnobscatter, identity::kPluginId, iden
                                static_cast<std::uint32_t>(PluginType::Effect), identity::kDescription,
                                identity::kAbout, 0, nullptr);
 
+// The one failure answer of each code: null for the text and record codes,
+// the failure word for all others.
+HostValue FailureAnswer(HostCode code) noexcept
+{
+    switch (code) {
+    case HostCodes::GetInfo:
+    case HostCodes::GetParamName:
+    case HostCodes::GetExtendedInfo:
+    case HostCodes::GetExtraInfoText:
+    case HostCodes::GetParamElementName:
+        return HostValueFromPointer(nullptr);
+    default:
+        return kFailureWord;
+    }
+}
+
 template <typename Record> Record* RecordAt(HostValue input)
 {
     return static_cast<Record*>(PointerFromHostValue(input));
@@ -266,20 +282,6 @@ HostValue Dispatch(HostCode code, HostValue input, PluginBase* instance)
 }
 
 } // namespace
-
-HostValue FailureAnswer(HostCode code) noexcept
-{
-    switch (code) {
-    case HostCodes::GetInfo:
-    case HostCodes::GetParamName:
-    case HostCodes::GetExtendedInfo:
-    case HostCodes::GetExtraInfoText:
-    case HostCodes::GetParamElementName:
-        return HostValueFromPointer(nullptr);
-    default:
-        return kFailureWord;
-    }
-}
 
 std::uint32_t EnsurePrototype()
 {

@@ -43,9 +43,6 @@ class PluginBase;
 
 PLUGIN_EXPORT HostValue plugMain(HostCode code, HostValue input, void* instance) noexcept;
 
-// The failure answer of a host code (see above).
-HostValue FailureAnswer(HostCode code) noexcept;
-
 // Makes the prototype through the registered factory unless it exists.
 // HostFailure when there is no record or the factory makes nothing.
 std::uint32_t EnsurePrototype();
