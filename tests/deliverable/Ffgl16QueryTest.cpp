@@ -59,7 +59,7 @@ TEST_F(Ffgl16Query, ParameterNamesFillSixteenBytes)
     for (std::uint32_t i = 0; i < N(); ++i) {
         const Word answer = Call(GetParamName, i);
         ASSERT_NE(answer, 0u) << i;
-        char expected[16] = {};
+        char expected[17] = {};
         std::snprintf(expected, sizeof expected, "Param %02u", i + 1);
         EXPECT_EQ(std::string(hostrec::ToPointer<const char>(answer), 16), std::string(expected, 16)) << i;
     }

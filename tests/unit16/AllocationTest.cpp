@@ -6,6 +6,7 @@
 #include "StubGL.h"
 
 #include <cfloat>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,13 +60,19 @@ TEST(Allocation, QueryCodesAndFramesAllocateNothing)
 // The counter itself sees what it must, or the test above proves nothing.
 TEST(Allocation, CounterSeesMallocAndNew)
 {
-    testhost::AllocationCounter counter;
-    void* block = std::malloc(32);
-    auto* object = new int(5);
-    EXPECT_EQ(counter.Allocations(), 2u);
-    delete object;
-    std::free(block);
-    EXPECT_EQ(counter.Frees(), 2u);
+    std::size_t allocations = 0, frees = 0;
+    {
+        testhost::AllocationCounter counter;
+        // Volatile, so that an optimiser cannot drop the pairs.
+        void* volatile block = std::malloc(32);
+        int* volatile object = new int(5);
+        allocations = counter.Allocations();
+        delete object;
+        std::free(block);
+        frees = counter.Frees();
+    }
+    EXPECT_EQ(allocations, 2u);
+    EXPECT_EQ(frees, 2u);
 }
 
 } // namespace
