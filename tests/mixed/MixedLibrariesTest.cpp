@@ -215,13 +215,13 @@ TEST_P(AllEightLibraries, ParameterQueriesInterleaved)
                 EXPECT_EQ(type, kFailure);
                 continue;
             }
+            EXPECT_EQ(defaultValue, 0u);
+            EXPECT_EQ(type, Word{10});
             EXPECT_TRUE(IsPointer(name)) << "GetParamName answered " << name;
             if (!IsPointer(name))
                 continue;
             EXPECT_EQ(std::string(hostrec::ToPointer<const char>(name), 8), "Param " + TwoDigits(index + 1));
             EXPECT_EQ(hostrec::ToPointer<const char>(name)[8], '\0');
-            EXPECT_EQ(defaultValue, 0u);
-            EXPECT_EQ(type, Word{10});
         }
     }
     for (size_t i = 0; i < plugins.size(); ++i) {
