@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GlContext.h"
+#include "HostCodes.h"
 #include "HostRecords.h"
 #include "PluginLibrary.h"
 #include "TestTarget.h"
@@ -19,32 +20,7 @@ namespace ffgl16 {
 
 using hostrec::Word;
 
-// 1.6 codes used by the cases.
-enum Code : std::uint32_t {
-    GetInfo = 0,
-    CreatePrototype = 1,
-    DestroyPrototype = 2,
-    GetParamCount = 4,
-    GetParamName = 5,
-    GetParamDefault = 6,
-    GetParamDisplayText = 7,
-    SetParamValue = 8,
-    GetParamValue = 9,
-    GetCapability = 10,
-    GetExtendedInfo = 13,
-    GetParamType = 15,
-    GetInputStatus = 16,
-    ProcessGLFrame = 17,
-    CreateGLInstance = 18,
-    DestroyGLInstance = 19,
-    SetHostTime = 20,
-    AttachInstance = 21,
-    DetachInstance = 22,
-    SetViewport = 23,
-    GetParamElementCount = 31,
-    GetParamUsage = 32,
-    GetExtraInfoText = 33,
-};
+using namespace hostcode;
 
 inline std::uint32_t Bits(float value)
 {

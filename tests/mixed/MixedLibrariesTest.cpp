@@ -6,6 +6,7 @@
 // the libraries of one build only (suffix Ffgl16 or Ffgl21), so that a fault
 // in one build does not hide the other's results.
 #include "GlContext.h"
+#include "HostCodes.h"
 #include "HostGL.h"
 #include "HostRecords.h"
 #include "Pixels.h"
@@ -35,23 +36,7 @@ struct LibraryArgument
 };
 std::vector<LibraryArgument> gArguments;
 
-enum Code : std::uint32_t {
-    GetInfo = 0,
-    CreatePrototype = 1,
-    DestroyPrototype = 2,
-    GetParamCount = 4,
-    GetParamName = 5,
-    GetParamDefault = 6,
-    GetParamDisplayText = 7,
-    SetParamValue = 8,
-    GetParamValue = 9,
-    GetExtendedInfo = 13,
-    GetParamType = 15,
-    ProcessGLFrame = 17,
-    CreateGLInstance = 18,
-    DestroyGLInstance = 19,
-    CreatePrototypeV2 = 34,
-};
+using namespace hostcode;
 
 std::uint32_t Bits(float value)
 {
