@@ -1,0 +1,195 @@
+// The effect: its parameters, its values and the calls of one frame, on
+// stub entry points (no context: the system library ignores the four
+// direct GL 1.1 calls).
+#include "GLEntryPoints.h"
+#include "PluginIdentity.h"
+#include "QvorKnobscatter.h"
+
+#include "StubGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<QvorKnobscatter> MakeEffect()
+{
+    CFreeFrameGLPlugin* made = nullptr;
+    EXPECT_EQ(CreateQvorKnobscatter(&made), 0u);
+    return std::unique_ptr<QvorKnobscatter>(static_cast<QvorKnobscatter*>(made));
+}
+
+TEST(Effect, RegistersNFloatParametersNamedWithTwoDigits)
+{
+    ASSERT_EQ(identity::kParamCount, 16u); // the unit tests' identity
+    auto effect = MakeEffect();
+    EXPECT_EQ(effect->paramCount, 16u);
+    EXPECT_EQ(effect->minInputCount, 1);
+    EXPECT_EQ(effect->maxInputCount, 1);
+    EXPECT_FALSE(effect->TimeAware());
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        char expected[17] = {};
+        std::snprintf(expected, sizeof expected, "Param %02u", i + 1);
+        const char* name = effect->QueryParamName(i);
+        ASSERT_NE(name, nullptr) << i;
+        EXPECT_EQ(std::string(name, 16), std::string(expected, 16)) << i;
+        EXPECT_EQ(effect->QueryParamType(i), 10u) << i;
+        EXPECT_EQ(effect->QueryParamDefault(i), HostValue{0}) << i;
+    }
+    EXPECT_EQ(effect->QueryParamName(16), nullptr);
+    EXPECT_EQ(effect->shader.programId, 0u);
+}
+
+TEST(Effect, ValuesAreStoredUnclampedWithinN)
+{
+    auto effect = MakeEffect();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        std::uint32_t index;
+        float value;
+        std::uint32_t answer;
+        float readBack;
+    };
+    const Case cases[] = {
+        {15, 0.3f, 0u, 0.3f},
+        {0, 5.0f, 0u, 5.0f},
+        {1, -1.0f, 0u, -1.0f},
+        {16, 0.3f, HostFailure, 0.0f},
+        {0xFFFFFFFFu, 0.3f, HostFailure, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(effect->SetFloatParam(c.index, c.value), c.answer) << c.index;
+        EXPECT_EQ(effect->GetFloatParam(c.index), c.readBack) << c.index;
+    }
+    EXPECT_EQ(effect->SetFloatParam(2, nan), 0u);
+    EXPECT_TRUE(std::isnan(effect->GetFloatParam(2)));
+    // A refused index stores nothing anywhere.
+    EXPECT_EQ(effect->GetFloatParam(15), 0.3f);
+    EXPECT_EQ(effect->GetFloatParam(3), 0.0f);
+}
+
+class EffectFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stubgl::Install();
+        effect = MakeEffect();
+        const Viewport viewport{0, 0, 40, 30};
+        ASSERT_EQ(effect->StartGL(&viewport), 0u);
+        stubgl::ClearLog();
+    }
+    std::uint32_t Render(std::uint32_t count, TextureInfo* texture)
+    {
+        TextureInfo* textures[2] = {texture, nullptr};
+        const FrameInput input{count, textures};
+        return effect->RenderFrame(&input);
+    }
+    std::unique_ptr<QvorKnobscatter> effect;
+};
+
+TEST_F(EffectFrame, DrawsOneQuadOverTheUsedPartOfTheTexture)
+{
+    TextureInfo texture{640, 480, 1024, 512, 7};
+    EXPECT_EQ(Render(1, &texture), 0u);
+    const std::vector<std::string> expected = {"glUseProgram",      "glActiveTexture",   "glMultiTexCoord2d",
+                                               "glMultiTexCoord2d", "glMultiTexCoord2d", "glMultiTexCoord2d",
+                                               "glUseProgram"};
+    ASSERT_EQ(stubgl::Names(), expected);
+    EXPECT_EQ(stubgl::CallAt(0).args[0], static_cast<double>(effect->shader.programId));
+    EXPECT_EQ(stubgl::CallAt(1).args[0], static_cast<double>(0x84C0)); // GL_TEXTURE0
+    const double corners[4][2] = {{0, 0}, {0, 0.9375}, {0.625, 0.9375}, {0.625, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const stubgl::Call& call = stubgl::CallAt(2 + i);
+        EXPECT_EQ(call.args[0], static_cast<double>(0x84C0)) << "vertex " << i;
+        EXPECT_EQ(call.args[1], corners[i][0]) << "vertex " << i;
+        EXPECT_EQ(call.args[2], corners[i][1]) << "vertex " << i;
+    }
+    EXPECT_EQ(stubgl::CallAt(6).args[0], 0.0);
+}
+
+TEST_F(EffectFrame, WholeTextureReachesOneOne)
+{
+    TextureInfo texture{64, 32, 64, 32, 7};
+    ASSERT_EQ(Render(2, &texture), 0u);
+    ASSERT_EQ(stubgl::CallCount(), 7);
+    EXPECT_EQ(stubgl::CallAt(4).args[1], 1.0);
+    EXPECT_EQ(stubgl::CallAt(4).args[2], 1.0);
+}
+
+TEST_F(EffectFrame, WithoutAProgramTheQuadIsDrawnAndProgramZeroMadeCurrent)
+{
+    effect->StopGL();
+    stubgl::ClearLog();
+    TextureInfo texture{64, 32, 64, 32, 7};
+    ASSERT_EQ(Render(1, &texture), 0u);
+    const auto names = stubgl::Names();
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_EQ(names.front(), "glActiveTexture");
+    EXPECT_EQ(names.back(), "glUseProgram");
+}
+
+TEST_F(EffectFrame, WithoutAUsableTextureNothingIsCalled)
+{
+    TextureInfo noAllocation{64, 32, 0, 32, 7};
+    TextureInfo noHeight{64, 32, 64, 0, 7};
+    TextureInfo texture{64, 32, 64, 32, 7};
+    EXPECT_EQ(Render(0, &texture), HostFailure);
+    EXPECT_EQ(Render(1, nullptr), HostFailure);
+    EXPECT_EQ(Render(1, &noAllocation), HostFailure);
+    EXPECT_EQ(Render(1, &noHeight), HostFailure);
+    const FrameInput noArray{1, nullptr};
+    EXPECT_EQ(effect->RenderFrame(&noArray), HostFailure);
+    EXPECT_EQ(stubgl::CallCount(), 0) << ::testing::PrintToString(stubgl::Names());
+}
+
+TEST_F(EffectFrame, StopGLDeletesInReleaseOrderOnce)
+{
+    EXPECT_EQ(effect->StopGL(), 0u);
+    const std::vector<std::string> expected = {"glDeleteShader", "glDeleteShader", "glDeleteProgram"};
+    EXPECT_EQ(stubgl::Names(), expected);
+    stubgl::ClearLog();
+    EXPECT_EQ(effect->StopGL(), 0u);
+    EXPECT_EQ(stubgl::CallCount(), 0);
+}
+
+TEST(EffectStart, CompilesThenLeavesProgramZeroCurrent)
+{
+    stubgl::Install();
+    auto effect = MakeEffect();
+    const Viewport viewport{0, 0, 40, 30};
+    ASSERT_EQ(effect->StartGL(&viewport), 0u);
+    const auto names = stubgl::Names();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names.front(), "glCreateProgram");
+    EXPECT_EQ(names[names.size() - 2], "glUseProgram");
+    EXPECT_EQ(stubgl::CallAt(static_cast<int>(names.size()) - 2).args[0], 1.0);
+    EXPECT_EQ(names.back(), "glUseProgram");
+    EXPECT_EQ(stubgl::CallAt(static_cast<int>(names.size()) - 1).args[0], 0.0);
+}
+
+// A driver without one of the entry points: StartGL refuses rather than
+// letting the lazily bound stub call through a null pointer.
+TEST(EffectStart, MissingEntryPointFailsWithoutAnyCall)
+{
+    for (const char* missing : {"glCreateProgram", "glMultiTexCoord2d", "glActiveTexture"}) {
+        stubgl::Install();
+        stubgl::Refuse(missing);
+        auto effect = MakeEffect();
+        const Viewport viewport{0, 0, 40, 30};
+        EXPECT_EQ(effect->StartGL(&viewport), HostFailure) << missing;
+        EXPECT_EQ(stubgl::CallCount(), 0) << missing;
+        // The driver offering it later is tried again.
+        stubgl::Refuse(nullptr);
+        EXPECT_EQ(effect->StartGL(&viewport), 0u) << missing;
+        effect->StopGL();
+    }
+}
+
+} // namespace
