@@ -234,6 +234,9 @@ TEST_F(Ffgl16InstanceQuery, InstancesAreIndependentOfEachOtherAndOfThePrototype)
     EXPECT_EQ(Call(GetParamValue, 2, instance), Word{Bits(5.0f)});
 }
 
+#ifndef _WIN32
+// The Windows host cannot see the allocations of a DLL that carries its own
+// C runtime, so this count runs on the Linux host only.
 // The library's own allocations only: the context and the prototype exist
 // before counting starts, and these codes make no GL call.
 TEST_F(Ffgl16InstanceQuery, QueryCodesAllocateNothing)
@@ -268,5 +271,6 @@ TEST_F(Ffgl16InstanceQuery, QueryCodesAllocateNothing)
     }
     EXPECT_EQ(allocations, 0u);
 }
+#endif
 
 } // namespace

@@ -20,13 +20,13 @@ thread_local bool tCounting = false;
 thread_local std::size_t tAllocations = 0;
 thread_local std::size_t tFrees = 0;
 
-void NoteAllocation()
+[[maybe_unused]] void NoteAllocation()
 {
     if (tCounting)
         ++tAllocations;
 }
 
-void NoteFree(const void* pointer)
+[[maybe_unused]] void NoteFree(const void* pointer)
 {
     if (tCounting && pointer != nullptr)
         ++tFrees;
