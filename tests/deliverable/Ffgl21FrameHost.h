@@ -49,7 +49,7 @@ inline std::uint32_t FloatBits(float value)
 
 inline std::string ParamName(std::uint32_t number)
 {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "Param %02u", static_cast<unsigned>(number));
     return name;
 }

@@ -127,7 +127,7 @@ TEST(Knobscatter, PublishesNUnnamedFloatParametersAtZeroAndThePassThroughText)
     for (std::uint32_t index = 0; index < identity::kParamCount; ++index) {
         const auto* param = dynamic_cast<const ffgl::ParamFloat*>(effect.params[index]);
         ASSERT_NE(param, nullptr) << index;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Param %02u", index + 1);
         EXPECT_STREQ(param->Name(), name);
         EXPECT_STREQ(param->UniformName(), "") << name;
