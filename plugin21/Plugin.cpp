@@ -46,15 +46,15 @@ std::uint32_t Plugin::StartGL(const Viewport* newViewport)
     }
     program.Activate();
     BindParamUniforms();
-    // From here on the program is in use: a failure unbinds it (and the
-    // quad) first, so that StopGL really deletes them and the host's context
-    // is left as a successful StartGL leaves it.
-    if (!quad.BuildQuad() || PrepareGL() == HostFailure) {
-        ResetGLBindings();
+    const bool ready = quad.BuildQuad() && PrepareGL() != HostFailure;
+    // The program is in use and the quad bound, failed or not: unbinding them
+    // before a failure's StopGL lets GL really delete them, and leaves the
+    // host's context as a successful StartGL does.
+    ResetGLBindings();
+    if (!ready) {
         StopGL();
         return HostFailure;
     }
-    ResetGLBindings();
     viewport = *newViewport;
     return HostSuccess;
 }

@@ -190,6 +190,7 @@ TEST_F(ShaderPlugin, AFailedDrawIsTheFrameAnswerAndTriggersAndBindingsAreResetAl
     EXPECT_EQ(Hooks().prepareFrame, 1);
     EXPECT_EQ(Hooks().draw, 1);
     EXPECT_TRUE(recorder.CallsNamed("glDrawArrays").empty());
+    EXPECT_EQ(recorder.CallsNamed("glTexParameteri").size(), 2u) << "the wrap modes are set on every frame";
     const auto ints = recorder.CallsNamed("glUniform1i");
     ASSERT_EQ(ints.size(), 2u) << "frame, then the trigger; nothing from Draw";
     EXPECT_EQ(ints[1].ints.at(1), 1) << "the trigger was sent while on";
