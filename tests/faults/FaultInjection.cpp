@@ -1,0 +1,254 @@
+#include "FaultInjection.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#error "the fault tests replace the allocator; build them without sanitizers"
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#error "the fault tests replace the allocator; build them without sanitizers"
+#endif
+#ifndef __GLIBC__
+#error "the fault tests forward to glibc's allocator"
+#endif
+
+namespace faults {
+namespace {
+
+// The allocations made while armed and not yet freed, by address: open
+// addressing in a fixed table, so that remembering allocates nothing.
+constexpr std::size_t kSlots = std::size_t{1} << 15;
+void* const kTombstone = reinterpret_cast<void*>(std::uintptr_t{1});
+void* gLive[kSlots];
+std::size_t gLiveCount = 0;
+
+// Only the armed thread is watched. Plain thread-locals of the executable
+// are reached without allocating.
+thread_local bool tArmed = false;
+thread_local std::size_t tRefuseAt = 0;
+thread_local std::size_t tAllocations = 0;
+thread_local bool tRefused = false;
+
+[[noreturn]] void Abort(const char* message)
+{
+    const ssize_t ignored = write(2, message, std::strlen(message));
+    (void)ignored;
+    std::abort();
+}
+
+std::size_t SlotOf(const void* pointer)
+{
+    return (reinterpret_cast<std::uintptr_t>(pointer) >> 4) * 0x9E3779B97F4A7C15ull >> 49;
+}
+
+void Remember(void* pointer)
+{
+    for (std::size_t i = SlotOf(pointer), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
+        if (gLive[i] == nullptr || gLive[i] == kTombstone) {
+            gLive[i] = pointer;
+            ++gLiveCount;
+            return;
+        }
+    }
+    Abort("fault injection: too many live allocations in one run\n");
+}
+
+// Forgets the pointer; false when it was not made while armed.
+bool Forget(const void* pointer)
+{
+    for (std::size_t i = SlotOf(pointer), probes = 0; probes < kSlots && gLive[i] != nullptr;
+         i = (i + 1) % kSlots, ++probes) {
+        if (gLive[i] == pointer) {
+            gLive[i] = kTombstone;
+            --gLiveCount;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Counts one allocation of the armed thread; true when it is the one to refuse.
+bool RefuseThisOne()
+{
+    if (!tArmed)
+        return false;
+    if (++tAllocations != tRefuseAt)
+        return false;
+    tRefused = true;
+    return true;
+}
+
+void NoteMade(void* pointer)
+{
+    if (tArmed && pointer != nullptr)
+        Remember(pointer);
+}
+
+void NoteFreed(const void* pointer)
+{
+    if (tArmed && pointer != nullptr)
+        Forget(pointer);
+}
+
+} // namespace
+
+void Arm(std::size_t refuseAt)
+{
+    std::memset(gLive, 0, sizeof gLive);
+    gLiveCount = 0;
+    tRefuseAt = refuseAt;
+    tAllocations = 0;
+    tRefused = false;
+    tArmed = true;
+}
+
+Outcome Disarm()
+{
+    tArmed = false;
+    Outcome outcome;
+    outcome.allocations = tAllocations;
+    outcome.refused = tRefused;
+    outcome.outstanding = gLiveCount;
+    return outcome;
+}
+
+std::size_t CountAllocations(const std::function<void()>& action)
+{
+    Arm(0);
+    action();
+    return Disarm().allocations;
+}
+
+Sweep SweepAllocations(const std::function<void()>& prepare, const std::function<void()>& action,
+                       const std::function<void(std::size_t k, const Outcome&)>& judge, std::size_t limit)
+{
+    Sweep sweep;
+    for (std::size_t k = 1; k <= limit; ++k) {
+        prepare();
+        Arm(k);
+        action();
+        const Outcome outcome = Disarm();
+        judge(k, outcome);
+        EXPECT_EQ(outcome.refused, outcome.allocations >= k)
+            << "run " << k << ": the injector did not act on the allocation it was to refuse";
+        if (!outcome.refused) {
+            EXPECT_EQ(outcome.allocations, k - 1)
+                << "the clean run asked for a different number of allocations than the runs before it";
+            sweep.cleanAllocations = outcome.allocations;
+            return sweep;
+        }
+        ++sweep.refusedRuns;
+    }
+    ADD_FAILURE() << "every one of " << limit << " runs still had an allocation to refuse";
+    return sweep;
+}
+
+} // namespace faults
+
+// The replaced entry points. glibc routes its own internal allocations
+// (strdup, stdio) through these as well.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_valloc(std::size_t size);
+void* __libc_pvalloc(std::size_t size);
+void __libc_free(void* pointer);
+}
+
+namespace faults {
+namespace {
+
+void* Refused()
+{
+    errno = ENOMEM;
+    return nullptr;
+}
+
+template <typename Allocate> void* Made(Allocate allocate)
+{
+    if (RefuseThisOne())
+        return Refused();
+    void* const pointer = allocate();
+    NoteMade(pointer);
+    return pointer;
+}
+
+} // namespace
+} // namespace faults
+
+extern "C" {
+
+void* malloc(std::size_t size)
+{
+    return faults::Made([&] { return __libc_malloc(size); });
+}
+
+void* calloc(std::size_t count, std::size_t size)
+{
+    return faults::Made([&] { return __libc_calloc(count, size); });
+}
+
+void* realloc(void* pointer, std::size_t size)
+{
+    if (pointer == nullptr)
+        return malloc(size);
+    if (size == 0) { // frees the block
+        faults::NoteFreed(pointer);
+        return __libc_realloc(pointer, 0);
+    }
+    if (faults::RefuseThisOne())
+        return faults::Refused(); // the block stays as it was
+    void* const moved = __libc_realloc(pointer, size);
+    // The block keeps its standing: remembered only if it was made while armed.
+    if (moved != nullptr && faults::tArmed && faults::Forget(pointer))
+        faults::Remember(moved);
+    return moved;
+}
+
+void* memalign(std::size_t alignment, std::size_t size)
+{
+    return faults::Made([&] { return __libc_memalign(alignment, size); });
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    return memalign(alignment, size);
+}
+
+int posix_memalign(void** result, std::size_t alignment, std::size_t size)
+{
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    void* const pointer = memalign(alignment, size);
+    if (pointer == nullptr)
+        return ENOMEM;
+    *result = pointer;
+    return 0;
+}
+
+void* valloc(std::size_t size)
+{
+    return faults::Made([&] { return __libc_valloc(size); });
+}
+
+void* pvalloc(std::size_t size)
+{
+    return faults::Made([&] { return __libc_pvalloc(size); });
+}
+
+void free(void* pointer)
+{
+    faults::NoteFreed(pointer);
+    __libc_free(pointer);
+}
+}
