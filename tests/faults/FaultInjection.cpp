@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -36,6 +39,9 @@ thread_local bool tArmed = false;
 thread_local std::size_t tRefuseAt = 0;
 thread_local std::size_t tAllocations = 0;
 thread_local bool tRefused = false;
+// With a scope, only allocations with a caller in that shared object count.
+thread_local const char* tScope = nullptr;
+thread_local bool tInScopeCheck = false;
 
 [[noreturn]] void Abort(const char* message)
 {
@@ -75,20 +81,44 @@ bool Forget(const void* pointer)
     return false;
 }
 
-// Counts one allocation of the armed thread; true when it is the one to refuse.
-bool RefuseThisOne()
+// Whether a caller of the allocator, a few frames up, is code of the shared
+// object in scope. Allocations made while finding out are not watched.
+bool CalledFromScope()
 {
-    if (!tArmed)
+    if (tScope == nullptr)
+        return true;
+    if (tInScopeCheck)
         return false;
-    if (++tAllocations != tRefuseAt)
+    tInScopeCheck = true;
+    void* frames[32];
+    const int count = backtrace(frames, 32);
+    bool found = false;
+    for (int i = 1; i < count && !found; ++i) {
+        dl_find_object object;
+        found = _dl_find_object(frames[i], &object) == 0 && object.dlfo_link_map != nullptr &&
+                std::strcmp(object.dlfo_link_map->l_name, tScope) == 0;
+    }
+    tInScopeCheck = false;
+    return found;
+}
+
+bool Watched()
+{
+    return tArmed && CalledFromScope();
+}
+
+// Counts one watched allocation; true when it is the one to refuse.
+bool RefuseThisOne(bool watched)
+{
+    if (!watched || ++tAllocations != tRefuseAt)
         return false;
     tRefused = true;
     return true;
 }
 
-void NoteMade(void* pointer)
+void NoteMade(void* pointer, bool watched)
 {
-    if (tArmed && pointer != nullptr)
+    if (watched && pointer != nullptr)
         Remember(pointer);
 }
 
@@ -99,6 +129,15 @@ void NoteFreed(const void* pointer)
 }
 
 } // namespace
+
+void SetScope(const char* sharedObjectPath)
+{
+    if (sharedObjectPath != nullptr) {
+        void* frame = nullptr;
+        backtrace(&frame, 1); // the unwinder loads on its first use
+    }
+    tScope = sharedObjectPath;
+}
 
 void Arm(std::size_t refuseAt)
 {
@@ -176,10 +215,11 @@ void* Refused()
 
 template <typename Allocate> void* Made(Allocate allocate)
 {
-    if (RefuseThisOne())
+    const bool watched = Watched();
+    if (RefuseThisOne(watched))
         return Refused();
     void* const pointer = allocate();
-    NoteMade(pointer);
+    NoteMade(pointer, watched);
     return pointer;
 }
 
@@ -206,7 +246,7 @@ void* realloc(void* pointer, std::size_t size)
         faults::NoteFreed(pointer);
         return __libc_realloc(pointer, 0);
     }
-    if (faults::RefuseThisOne())
+    if (faults::RefuseThisOne(faults::Watched()))
         return faults::Refused(); // the block stays as it was
     void* const moved = __libc_realloc(pointer, size);
     // The block keeps its standing: remembered only if it was made while armed.

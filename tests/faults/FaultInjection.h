@@ -28,6 +28,11 @@ struct Outcome
     std::size_t outstanding = 0; // made while armed and not freed when disarmed
 };
 
+// Narrows the watch to allocations that code of one loaded shared object
+// asks for (directly or through the libraries it calls), found by its path
+// as it was opened; null watches everything again.
+void SetScope(const char* sharedObjectPath);
+
 // Starts watching the calling thread. The refuseAt-th allocation from now
 // (counted from 1) is refused; 0 refuses none.
 void Arm(std::size_t refuseAt);
