@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <new>
 #include <string>
 
@@ -166,6 +167,25 @@ TEST(Injector, SweepEndsWithTheRunThatRefusesNothing)
     EXPECT_EQ(runs, 4u);
     EXPECT_EQ(sweep.refusedRuns, 3u);
     EXPECT_EQ(sweep.cleanAllocations, 3u);
+}
+
+TEST(Injector, ScopeWatchesOnlyWhatCodeOfTheNamedLibraryAllocates)
+{
+    // The C++ runtime library's operator new is code of that library.
+    void* (*const nothrowNew)(std::size_t, const std::nothrow_t&) noexcept = &::operator new;
+    Dl_info runtime{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(nothrowNew), &runtime), 0);
+    const std::string library = runtime.dli_fname; // as it was loaded
+    faults::SetScope(library.c_str());
+    faults::Arm(1);
+    void* const fromHere = gMalloc(8);
+    void* const fromLibrary = nothrowNew(8, std::nothrow);
+    const faults::Outcome outcome = faults::Disarm();
+    faults::SetScope(nullptr);
+    EXPECT_NE(fromHere, nullptr) << "the test's own allocation is not watched";
+    EXPECT_EQ(fromLibrary, nullptr) << "the library's is the first watched, and is refused";
+    EXPECT_TRUE(outcome.refused);
+    gFree(fromHere);
 }
 
 } // namespace
