@@ -27,7 +27,8 @@ namespace faults {
 namespace {
 
 // The allocations made while armed and not yet freed, by address: open
-// addressing in a fixed table, so that remembering allocates nothing.
+// addressing in a fixed table, so that remembering allocates nothing. One
+// thread is armed at a time.
 constexpr std::size_t kSlots = std::size_t{1} << 15;
 void* const kTombstone = reinterpret_cast<void*>(std::uintptr_t{1});
 void* gLive[kSlots];
@@ -81,8 +82,9 @@ bool Forget(const void* pointer)
     return false;
 }
 
-// Whether a caller of the allocator, a few frames up, is code of the shared
-// object in scope. Allocations made while finding out are not watched.
+// Whether code of the shared object in scope is among the allocator's
+// callers (the innermost 32 frames). Allocations made while finding out are
+// not watched.
 bool CalledFromScope()
 {
     if (tScope == nullptr)

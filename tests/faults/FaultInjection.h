@@ -13,7 +13,9 @@
 // counted. The window must hold only the calls under test (no assertion, no
 // output): everything allocated there is counted.
 //
-// Needs a glibc build without a sanitizer (the sanitizers own the allocator).
+// Needs a glibc build without a sanitizer (the sanitizers own the allocator),
+// run natively: valgrind replaces the allocator too, and then nothing is
+// refused (the sweeps fail rather than pass unproven).
 #pragma once
 
 #include <cstddef>

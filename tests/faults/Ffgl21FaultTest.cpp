@@ -266,6 +266,17 @@ TEST_F(Ffgl21Faults, RefusalDuringTheFirstGLLoadDoesNotTurnGLOff)
     EXPECT_EQ(sweep.cleanAllocations, withLoad);
 }
 
+// The same holds for a GL 3+ context that lists no extension at all, for
+// which the loader has no list to copy either.
+TEST_F(Ffgl21Faults, AContextThatListsNoExtensionLoads)
+{
+    SetGLResolver(&testhost::nullgl::Resolve); // lists none
+    gGLLoadTried = gGLLoadOk = false;
+    void* const instance = MakeInstance();
+    EXPECT_TRUE(gGLLoadOk);
+    Call(HostCodes::DestroyGLInstance, 0, instance);
+}
+
 // A display text longer than the string's inline room takes memory. Without
 // it the code answers its failure word and the shared text keeps what it
 // held.
