@@ -37,7 +37,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 // Two habits of the sanitizer would hide the resident-memory trend that
 // these runs measure; the deliverable and unit tests keep both as they are:
 //   - its quarantine keeps freed blocks resident, up to 256 MB. Here it holds
-//     4 MB, which the warm-ups churn through before anything is measured and
+//     1 MB, which the warm-ups churn through before anything is measured and
 //     which still catches a use of a block freed shortly before. (With none
 //     at all, LeakSanitizer reads reused memory as it scans the threads'
 //     dynamic TLS at exit, and crashes.)
@@ -47,7 +47,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 //     (and with it the checks for overflows of globals).
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=4:report_globals=0";
+    return "quarantine_size_mb=1:report_globals=0";
 }
 #endif
 
@@ -58,12 +58,13 @@ using hostrec::Word;
 using reliability::Host;
 using testhost::GL;
 
-// After warm-up the resident size moved by less than 0.6 MB in every run
-// here (allocator and driver noise: about 0.1 MB over 1000 instances, a few
-// pages over 10000 frames, up to 0.45 MB between the load batches). 2 MB is
-// well above that, yet a GL instance left alive holds about half a megabyte,
-// most of it its linked program in the driver, so a handful of instances or
-// driver resources left behind in a whole run already break it.
+// After warm-up the resident size moved by about 0.2 MB at most in every
+// run here (under 0.1 MB either way over 1000 instances, a page over 10000
+// frames, under 0.2 MB between the load batches), and never beyond 1.2 MB
+// with lighter instances that churn less. 2 MB is above all that, yet a GL
+// instance left alive holds about half a megabyte, most of it its linked
+// program in the driver, so a handful of instances or driver resources left
+// behind in a whole run already break it.
 constexpr long long kResidentSlack = 2ll << 20;
 constexpr long long kHeapSlack = 4096;
 constexpr long long kRetainedBlocks = 8;
