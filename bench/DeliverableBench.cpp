@@ -5,9 +5,16 @@
 //       quad and per-frame calls made directly; a blit of the same texture.
 //       Every iteration ends with glFinish, so the driver's deferred work
 //       counts. Real time: llvmpipe renders on threads of its own.
+//   frame/<build>/together/<width>x<height>
+//       the three in every iteration, each timed on its own, in rotating
+//       order; counters: the median of each and the medians of the frame by
+//       frame ratios plug-in / direct and direct / blit.
 //   instantiate/<build>/{plugin,bare}
 //       CreateGLInstance and DestroyGLInstance; a bare compile, link and
 //       delete of the same two texts.
+//   instantiate/<build>/together
+//       both in every iteration, alternating; counters: the median of each
+//       and the median of the pair by pair ratio plug-in / bare.
 //   load/<build>
 //       dlopen, GetInfo, GetParamCount, DestroyPrototype, dlclose of the
 //       4-parameter library (a library the other cases never keep loaded).
@@ -26,12 +33,15 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -154,95 +164,208 @@ private:
     void* handle = nullptr;
 };
 
-constexpr int kWarmUpFrames = 3; // the driver compiles its shader variants on first use
-
-void FramePlugin(benchmark::State& state, const Build& build, const Resolution& size)
+// The three ways of putting the input into the target: the plug-in's frame,
+// the same draw made directly, and a blit. Each frame answers whether it drew.
+class Drawer
 {
-    Scene& scene = SceneFor(build.profile, size);
-    const Instance instance(build, scene.viewport);
-    for (int frame = 0; frame < kWarmUpFrames; ++frame)
-        instance.Frame(scene.frame);
-    GL().Finish();
+public:
+    enum Kind { Plugin, Direct, Blit };
+    static constexpr const char* kNames[] = {"plugin", "direct", "blit"};
+
+    Drawer(Kind kind, const Build& build, Scene& scene) : kind(kind), scene(scene)
+    {
+        if (kind == Plugin) {
+            instance = std::make_unique<Instance>(build, scene.viewport);
+        } else if (kind == Blit) {
+            blit = std::make_unique<floordraw::Blit>(scene.input.name, scene.target.Name(),
+                                                     static_cast<int>(scene.viewport.width),
+                                                     static_cast<int>(scene.viewport.height));
+        } else if (build.profile == Profile::Core41) {
+            direct21 = std::make_unique<floordraw::Direct21>();
+            if (!direct21->Error().empty())
+                Fail(direct21->Error());
+        } else {
+            direct16 = std::make_unique<floordraw::Direct16>();
+            if (!direct16->Error().empty())
+                Fail(direct16->Error());
+        }
+    }
+
+    bool Frame()
+    {
+        switch (kind) {
+        case Plugin:
+            return instance->Frame(scene.frame);
+        case Blit:
+            blit->Frame();
+            return true;
+        case Direct:
+            if (direct21)
+                direct21->Frame(scene.texture, scene.viewport);
+            else
+                direct16->Frame(scene.texture);
+            return true;
+        }
+        return false;
+    }
+
+    // The driver compiles its shader variants on first use.
+    void WarmUp()
+    {
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        GL().Finish();
+    }
+
+private:
+    Kind kind;
+    Scene& scene;
+    std::unique_ptr<Instance> instance;
+    std::unique_ptr<floordraw::Direct21> direct21;
+    std::unique_ptr<floordraw::Direct16> direct16;
+    std::unique_ptr<floordraw::Blit> blit;
+};
+
+// One way alone, one frame per iteration.
+void FrameAlone(benchmark::State& state, const Build& build, const Resolution& size, Drawer::Kind kind)
+{
+    Drawer drawer(kind, build, SceneFor(build.profile, size));
+    drawer.WarmUp();
     bool drawn = true;
     for (auto _ : state) {
-        drawn = instance.Frame(scene.frame) && drawn;
+        drawn = drawer.Frame() && drawn;
         GL().Finish();
     }
     if (!drawn)
         state.SkipWithError("a frame failed");
 }
 
-void FrameDirect(benchmark::State& state, const Build& build, const Resolution& size)
+double Median(std::vector<double> values)
 {
-    Scene& scene = SceneFor(build.profile, size);
-    if (build.profile == Profile::Core41) {
-        floordraw::Direct21 direct;
-        if (!direct.Error().empty())
-            Fail(direct.Error());
-        for (int frame = 0; frame < kWarmUpFrames; ++frame)
-            direct.Frame(scene.texture, scene.viewport);
-        GL().Finish();
-        for (auto _ : state) {
-            direct.Frame(scene.texture, scene.viewport);
-            GL().Finish();
-        }
-    } else {
-        floordraw::Direct16 direct;
-        if (!direct.Error().empty())
-            Fail(direct.Error());
-        for (int frame = 0; frame < kWarmUpFrames; ++frame)
-            direct.Frame(scene.texture);
-        GL().Finish();
-        for (auto _ : state) {
-            direct.Frame(scene.texture);
-            GL().Finish();
-        }
-    }
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
-void FrameBlit(benchmark::State& state, const Build& build, const Resolution& size)
+// The three ways in one iteration, each timed on its own, in an order that
+// runs through all six permutations: a slow spell of a shared machine falls
+// on all three alike, and the ratios are taken frame by frame.
+void FrameTogether(benchmark::State& state, const Build& build, const Resolution& size)
 {
     Scene& scene = SceneFor(build.profile, size);
-    floordraw::Blit blit(scene.input.name, scene.target.Name(), size.width, size.height);
-    for (int frame = 0; frame < kWarmUpFrames; ++frame)
-        blit.Frame();
-    GL().Finish();
+    Drawer drawers[] = {
+        {Drawer::Plugin, build, scene}, {Drawer::Direct, build, scene}, {Drawer::Blit, build, scene}};
+    for (Drawer& drawer : drawers)
+        drawer.WarmUp();
+    static const int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+    std::vector<double> seconds[3], pluginPerDirect, directPerBlit;
+    std::size_t round = 0;
+    bool drawn = true;
     for (auto _ : state) {
-        blit.Frame();
-        GL().Finish();
+        double taken[3] = {};
+        for (int kind : kOrders[round++ % 6]) {
+            const auto start = std::chrono::steady_clock::now();
+            drawn = drawers[kind].Frame() && drawn;
+            GL().Finish();
+            taken[kind] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(taken[0] + taken[1] + taken[2]);
+        for (int kind = 0; kind < 3; ++kind)
+            seconds[kind].push_back(taken[kind]);
+        pluginPerDirect.push_back(taken[0] / taken[1]);
+        directPerBlit.push_back(taken[1] / taken[2]);
     }
+    if (!drawn)
+        state.SkipWithError("a frame failed");
+    for (int kind = 0; kind < 3; ++kind)
+        state.counters[std::string(Drawer::kNames[kind]) + "_ms"] = Median(seconds[kind]) * 1e3;
+    state.counters["plugin_per_direct"] = Median(pluginPerDirect);
+    state.counters["direct_per_blit"] = Median(directPerBlit);
 }
 
-void InstantiatePlugin(benchmark::State& state, const Build& build)
+// The two ways of getting the program into the context: a GL instance of the
+// plug-in made and destroyed, and a bare compile, link and delete of the same
+// two texts. Each answers whether it worked.
+class Instantiator
 {
-    Scene& scene = SceneFor(build.profile, kResolutions[0]);
-    const testhost::PluginLibrary& library = LibraryFor(build);
+public:
+    enum Kind { Plugin, Bare };
+    static constexpr const char* kNames[] = {"plugin", "bare"};
+
+    Instantiator(Kind kind, const Build& build)
+        : kind(kind), scene(SceneFor(build.profile, kResolutions[0])), library(LibraryFor(build)),
+          fragment21(std::string(benchtext::kFragmentHeader21) + benchtext::kHeaderAddition21 +
+                     benchtext::kEffectLine21)
     {
-        const Instance first(build, scene.viewport);
-    } // the one-time entry-point load, the prototype
-    for (auto _ : state) {
+        const bool core = build.profile == Profile::Core41;
+        vertex = core ? benchtext::kVertex21 : benchtext::kVertex16;
+        fragment = core ? fragment21.c_str() : benchtext::kFragment16;
+        if (kind == Plugin)
+            Instance first(build, scene.viewport); // the one-time entry-point load, the prototype
+    }
+
+    bool Once() const
+    {
+        if (kind == Bare)
+            return floordraw::BareCompileAndLink(vertex, fragment);
         const hostrec::Word made = library.Call(hostcode::CreateGLInstance, &scene.viewport);
+        if (made == hostrec::kFailure || made == hostrec::kAllOnes)
+            return false;
         library.Call(hostcode::DestroyGLInstance, hostrec::Word{0},
                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(made)));
+        return true;
+    }
+
+private:
+    Kind kind;
+    Scene& scene;
+    const testhost::PluginLibrary& library;
+    std::string fragment21;
+    const char* vertex = nullptr;
+    const char* fragment = nullptr;
+};
+
+void InstantiateAlone(benchmark::State& state, const Build& build, Instantiator::Kind kind)
+{
+    const Instantiator instantiator(kind, build);
+    bool worked = true;
+    for (auto _ : state) {
+        worked = instantiator.Once() && worked;
         GL().Finish();
     }
+    if (!worked)
+        state.SkipWithError("an instantiation failed");
 }
 
-void InstantiateBare(benchmark::State& state, const Build& build)
+// Both in every iteration, in alternating order, each timed on its own; the
+// ratio is taken pair by pair.
+void InstantiateTogether(benchmark::State& state, const Build& build)
 {
-    SceneFor(build.profile, kResolutions[0]);
-    const bool core = build.profile == Profile::Core41;
-    const std::string fragment21 =
-        std::string(benchtext::kFragmentHeader21) + benchtext::kHeaderAddition21 + benchtext::kEffectLine21;
-    const char* vertex = core ? benchtext::kVertex21 : benchtext::kVertex16;
-    const char* fragment = core ? fragment21.c_str() : benchtext::kFragment16;
-    bool linked = true;
+    const Instantiator instantiators[] = {{Instantiator::Plugin, build}, {Instantiator::Bare, build}};
+    std::vector<double> seconds[2], pluginPerBare;
+    std::size_t round = 0;
+    bool worked = true;
     for (auto _ : state) {
-        linked = floordraw::BareCompileAndLink(vertex, fragment) && linked;
-        GL().Finish();
+        double taken[2] = {};
+        for (int step = 0; step < 2; ++step) {
+            const int kind = (step + static_cast<int>(round % 2)) % 2;
+            const auto start = std::chrono::steady_clock::now();
+            worked = instantiators[kind].Once() && worked;
+            GL().Finish();
+            taken[kind] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++round;
+        state.SetIterationTime(taken[0] + taken[1]);
+        seconds[0].push_back(taken[0]);
+        seconds[1].push_back(taken[1]);
+        pluginPerBare.push_back(taken[0] / taken[1]);
     }
-    if (!linked)
-        state.SkipWithError("the texts did not link");
+    if (!worked)
+        state.SkipWithError("an instantiation failed");
+    state.counters["plugin_us"] = Median(seconds[0]) * 1e6;
+    state.counters["bare_us"] = Median(seconds[1]) * 1e6;
+    state.counters["plugin_per_bare"] = Median(pluginPerBare);
 }
 
 void Load(benchmark::State& state, const Build& build)
@@ -272,31 +395,19 @@ void CheckFloorsDrawThePluginsPicture()
 {
     for (const Build& build : kBuilds) {
         Scene& scene = SceneFor(build.profile, kResolutions[0]);
-        const int width = kResolutions[0].width, height = kResolutions[0].height;
-        scene.target.Clear(0);
-        {
-            const Instance instance(build, scene.viewport);
-            if (!instance.Frame(scene.frame))
+        std::vector<std::uint32_t> pictures[3];
+        for (Drawer::Kind kind : {Drawer::Plugin, Drawer::Direct, Drawer::Blit}) {
+            scene.target.Clear(0);
+            Drawer drawer(kind, build, scene);
+            if (!drawer.Frame())
                 Fail(std::string(build.name) + ": the check frame failed");
+            pictures[kind] = scene.target.Read();
         }
-        const auto drawn = scene.target.Read();
-        scene.target.Clear(0);
-        if (build.profile == Profile::Core41) {
-            floordraw::Direct21 direct;
-            direct.Frame(scene.texture, scene.viewport);
-        } else {
-            floordraw::Direct16 direct;
-            direct.Frame(scene.texture);
-        }
-        const std::string directDiffers = testhost::CompareImages(drawn, scene.target.Read(), width, height);
-        scene.target.Clear(0);
-        {
-            floordraw::Blit blit(scene.input.name, scene.target.Name(), width, height);
-            blit.Frame();
-        }
-        const std::string blitDiffers = testhost::CompareImages(drawn, scene.target.Read(), width, height);
-        if (!directDiffers.empty() || !blitDiffers.empty())
-            Fail(std::string(build.name) + ": a floor draws another picture: " + directDiffers + blitDiffers);
+        const int width = kResolutions[0].width, height = kResolutions[0].height;
+        const std::string differs = testhost::CompareImages(pictures[0], pictures[1], width, height) +
+                                    testhost::CompareImages(pictures[0], pictures[2], width, height);
+        if (!differs.empty())
+            Fail(std::string(build.name) + ": a floor draws another picture: " + differs);
     }
 }
 
@@ -332,23 +443,26 @@ void Register()
         const std::string name = build.name;
         for (const Resolution& size : kResolutions) {
             const std::string suffix = "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-            benchmark::RegisterBenchmark(("frame/" + name + "/plugin" + suffix).c_str(), FramePlugin, build,
-                                         size)
-                ->UseRealTime()
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("frame/" + name + "/direct" + suffix).c_str(), FrameDirect, build,
-                                         size)
-                ->UseRealTime()
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("frame/" + name + "/blit" + suffix).c_str(), FrameBlit, build, size)
-                ->UseRealTime()
+            for (Drawer::Kind kind : {Drawer::Plugin, Drawer::Direct, Drawer::Blit})
+                benchmark::RegisterBenchmark(("frame/" + name + "/" + Drawer::kNames[kind] + suffix).c_str(),
+                                             FrameAlone, build, size, kind)
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("frame/" + name + "/together" + suffix).c_str(), FrameTogether,
+                                         build, size)
+                ->UseManualTime()
+                ->Iterations(60)
                 ->Unit(benchmark::kMicrosecond);
         }
-        benchmark::RegisterBenchmark(("instantiate/" + name + "/plugin").c_str(), InstantiatePlugin, build)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("instantiate/" + name + "/bare").c_str(), InstantiateBare, build)
-            ->UseRealTime()
+        for (Instantiator::Kind kind : {Instantiator::Plugin, Instantiator::Bare})
+            benchmark::RegisterBenchmark(("instantiate/" + name + "/" + Instantiator::kNames[kind]).c_str(),
+                                         InstantiateAlone, build, kind)
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("instantiate/" + name + "/together").c_str(), InstantiateTogether,
+                                     build)
+            ->UseManualTime()
+            ->Iterations(200)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("load/" + name).c_str(), Load, build)
             ->UseRealTime()
