@@ -18,8 +18,8 @@
 //   load/<build>
 //       dlopen, GetInfo, GetParamCount, DestroyPrototype, dlclose of the
 //       4-parameter library (a library the other cases never keep loaded).
-// bench/run.sh runs it with repetitions and random interleaving; the ratios
-// are taken between medians by bench/report.py.
+// bench/run.sh runs it with repetitions in random order; bench/report.py
+// makes the tables and the plot of its JSON output.
 #include "FloorDraws.h"
 #include "ShaderTexts.h"
 
