@@ -1,9 +1,26 @@
 #include "ParamFloat.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <utility>
 
-std::string gDisplayText;
+namespace {
+
+// "%f" of a float widened to double is at most 47 characters: the sign, the
+// 39 digits of FLT_MAX, the point and six decimals.
+constexpr std::size_t kLongestDisplayText = 47;
+
+// Room for the longest text from load on, so that no display text, however
+// long, takes memory when a host asks for it on every frame.
+std::string ReservedText()
+{
+    std::string text;
+    text.reserve(kLongestDisplayText);
+    return text;
+}
+
+} // namespace
+
+std::string gDisplayText = ReservedText();
 
 namespace ffgl {
 namespace {
@@ -42,10 +59,11 @@ void ParamFloat::ResetToDefault()
 const char* ParamFloat::DisplayText()
 {
     const double shown = CurrentValue();
-    const int length = std::snprintf(nullptr, 0, "%f", shown);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0u, '\0');
-    std::snprintf(&text[0], text.size() + 1, "%f", shown);
-    gDisplayText = std::move(text);
+    char text[kLongestDisplayText + 1];
+    const int length = std::snprintf(text, sizeof text, "%f", shown);
+    // Within the reserved room: the text is copied, never reallocated.
+    gDisplayText.assign(text,
+                        length > 0 ? std::min(static_cast<std::size_t>(length), kLongestDisplayText) : 0u);
     return gDisplayText.c_str();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 namespace ffglqs {
 namespace {
@@ -21,10 +22,23 @@ const char kFragmentHeader[] = "#version 410 core\n"
                                "uniform float phase;\n";
 static_assert(sizeof(kFragmentHeader) - 1 == 167, "the fragment header is 167 characters");
 
+// One value from the operating system's entropy source. The library's default
+// source is the processor's seed instruction, which costs tens of
+// microseconds a value on virtual machines, and every instance takes one.
 std::uint32_t RandomSeed()
 {
-    std::random_device source;
-    return static_cast<std::uint32_t>(source());
+#ifdef _WIN32
+    const char* const systemSource = "rand_s";
+#else
+    const char* const systemSource = "getentropy";
+#endif
+    try {
+        std::random_device source(systemSource);
+        return static_cast<std::uint32_t>(source());
+    } catch (const std::exception&) {
+        std::random_device source; // a library without that source
+        return static_cast<std::uint32_t>(source());
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // missing-uniform note, and the hooks.
 #include "OpenEffect.h"
 
+#include "FrameRoad.h"
 #include "GLTestSupport.h"
 #include "HostGL.h"
 #include "Platform.h"
@@ -139,20 +140,7 @@ TEST_F(ShaderPlugin, AFrameOfTheEffectMakesItsGLCallsInOrder)
 
     GLCallRecorder recorder;
     ASSERT_EQ(effect.RenderFrame(&frame), HostSuccess);
-    const std::vector<std::string> road = {
-        "glUseProgram",         "glGetUniformLocation", "glUniform1f", // time
-        "glGetUniformLocation", "glUniform1f",                         // deltaTime
-        "glGetUniformLocation", "glUniform1i",                         // frame
-        "glGetUniformLocation", "glUniform2f",                         // resolution
-        "glGetUniformLocation", "glUniform1f",                         // bpm
-        "glGetUniformLocation", "glUniform1f",                         // phase
-        "glTexParameteri",      "glTexParameteri",      "glUseProgram",      "glGetUniformLocation",
-        "glUniform1i",          "glActiveTexture",      "glBindTexture", // inputTexture
-        "glGetUniformLocation", "glUniform2f",                           // maxUV
-        "glBindVertexArray",    "glDrawArrays",         "glBindVertexArray", "glBindTexture",
-        "glActiveTexture",      "glUseProgram",         "glBindBuffer",
-    };
-    EXPECT_EQ(recorder.Names(), road);
+    EXPECT_EQ(recorder.Names(), EffectFrameRoad());
 
     std::vector<std::string> looked;
     for (const gltest::GLCall& call : recorder.CallsNamed("glGetUniformLocation"))
