@@ -11,10 +11,15 @@ constexpr std::size_t kLongestDisplayText = 47;
 
 // Room for the longest text from load on, so that no display text, however
 // long, takes memory when a host asks for it on every frame.
-std::string ReservedText()
+// Nothing may throw while the library loads: without the room, a long text
+// takes its memory when it is asked for.
+std::string ReservedText() noexcept
 {
     std::string text;
-    text.reserve(kLongestDisplayText);
+    try {
+        text.reserve(kLongestDisplayText);
+    } catch (...) {
+    }
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "PluginBase.h"
 
+#include <cstring>
+
 #include "ParamBase.h"
 
 namespace ffgl {
@@ -60,12 +62,23 @@ void PluginBase::UpdateBeat(const BeatInfo* beat)
 
 void PluginBase::StoreHostInfo(const char* name, const char* version)
 {
-    // Both copies are made before either is stored: when memory runs out the
-    // instance keeps the texts it had, never one new and one old.
-    std::string newName = name != nullptr ? name : "";
-    std::string newVersion = version != nullptr ? version : "";
-    hostName.swap(newName);
-    hostVersion.swap(newVersion);
+    const char* const newName = name != nullptr ? name : "";
+    const char* const newVersion = version != nullptr ? version : "";
+    const std::size_t nameLength = std::strlen(newName);
+    const std::size_t versionLength = std::strlen(newVersion);
+    // Texts that fit the storage held are copied in place: no allocation, so
+    // a host that sends the same texts every frame costs nothing.
+    if (nameLength <= hostName.capacity() && versionLength <= hostVersion.capacity()) {
+        hostName.assign(newName, nameLength);
+        hostVersion.assign(newVersion, versionLength);
+        return;
+    }
+    // Otherwise both copies are made before either is stored: when memory
+    // runs out the instance keeps the texts it had, never one new and one old.
+    std::string nameCopy(newName, nameLength);
+    std::string versionCopy(newVersion, versionLength);
+    hostName.swap(nameCopy);
+    hostVersion.swap(versionCopy);
 }
 
 void PluginBase::UpdateSampleRate(std::uint32_t rate)

@@ -277,9 +277,10 @@ TEST_F(Ffgl21Faults, AContextThatListsNoExtensionLoads)
     Call(HostCodes::DestroyGLInstance, 0, instance);
 }
 
-// A display text longer than the string's inline room takes memory. Without
-// it the code answers its failure word and the shared text keeps what it
-// held.
+// The shared display text reserves room for the longest text at load, so a
+// display text takes no memory. When that room could not be had at load
+// (each run starts without it), the longest text needs memory; without it
+// the code answers its failure word and the shared text keeps what it held.
 TEST_F(Ffgl21Faults, DisplayTextAnswersTheFailureWordAndKeepsTheSharedText)
 {
     void* const instance = MakeInstance();
@@ -294,6 +295,7 @@ TEST_F(Ffgl21Faults, DisplayTextAnswersTheFailureWordAndKeepsTheSharedText)
         [&] {
             answer = 0;
             shown[0] = '\0';
+            std::string().swap(gDisplayText); // as if the reservation at load had failed
             // The shared text holds a short one before each run.
             ASSERT_NE(Call(HostCodes::GetParamDisplayText, 1, instance), kFailureWord);
         },
@@ -320,19 +322,46 @@ TEST_F(Ffgl21Faults, DisplayTextAnswersTheFailureWordAndKeepsTheSharedText)
     Call(HostCodes::DestroyGLInstance, 0, instance);
 }
 
+TEST_F(Ffgl21Faults, DisplayTextTakesNoMemoryWithTheRoomReservedAtLoad)
+{
+    void* const instance = MakeInstance();
+    ASSERT_NE(instance, nullptr);
+    gDisplayText.reserve(47);
+    const ParamValueInput longest{0, FloatBits(-FLT_MAX)};
+    ASSERT_EQ(Call(HostCodes::SetParamValue, Word(&longest), instance), HostSuccess);
+    HostValue answer = 0;
+    const faults::Sweep sweep = faults::SweepAllocations(
+        [&] { answer = 0; }, [&] { answer = Call(HostCodes::GetParamDisplayText, 0, instance); },
+        [&](std::size_t, const Outcome& outcome) {
+            EXPECT_FALSE(outcome.refused);
+            EXPECT_NE(answer, kFailureWord);
+        });
+    EXPECT_EQ(sweep.refusedRuns, 0u);
+    EXPECT_EQ(sweep.cleanAllocations, 0u);
+    Call(HostCodes::DestroyGLInstance, 0, instance);
+}
+
 // SetHostInfo copies both texts into the instance. A refused copy answers
 // HostFailure and leaves both texts as they were, never one new and one old.
 TEST_F(Ffgl21Faults, SetHostInfoFailsWholeAndKeepsTheTextsItHad)
 {
-    void* const instance = MakeInstance();
-    ASSERT_NE(instance, nullptr);
-    const auto* plugin = static_cast<const ffgl::PluginBase*>(instance);
     const HostInfo before{"Earlier host", "0.9"};
     const HostInfo after{"A host whose name is long", "version 12.34.56-long"};
 
+    // Texts that fit the storage an instance holds are copied in place, so
+    // every run starts on a new instance whose texts are short.
+    void* instance = nullptr;
+    const ffgl::PluginBase* plugin = nullptr;
     HostValue answer = 0;
     const faults::Sweep sweep = faults::SweepAllocations(
-        [&] { ASSERT_EQ(Call(HostCodes::SetHostInfo, Word(&before), instance), HostSuccess); },
+        [&] {
+            if (instance != nullptr)
+                Call(HostCodes::DestroyGLInstance, 0, instance);
+            instance = MakeInstance();
+            ASSERT_NE(instance, nullptr);
+            plugin = static_cast<const ffgl::PluginBase*>(instance);
+            ASSERT_EQ(Call(HostCodes::SetHostInfo, Word(&before), instance), HostSuccess);
+        },
         [&] { answer = Call(HostCodes::SetHostInfo, Word(&after), instance); },
         [&](std::size_t k, const Outcome& outcome) {
             SCOPED_TRACE("allocation " + std::to_string(k) + " refused");
