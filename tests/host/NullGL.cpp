@@ -54,7 +54,10 @@ void NULLGL_API GetIntegerv(Enum name, Int* value)
     switch (name) {
     case 0x821B: *value = 4; break;  // GL_MAJOR_VERSION
     case 0x821C: *value = 1; break;  // GL_MINOR_VERSION
-    default: *value = 0; break;      // GL_NUM_EXTENSIONS and the rest
+    // glad's loader fails a GL 3+ context that lists no extension at all, so
+    // the null driver lists one (its name is the empty text of GetStringi).
+    case 0x821D: *value = 1; break;  // GL_NUM_EXTENSIONS
+    default: *value = 0; break;
     }
 }
 Enum NULLGL_API GetError()
