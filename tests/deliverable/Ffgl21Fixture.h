@@ -48,13 +48,17 @@ protected:
         return library.Call(code, hostrec::FromPointer(record), target);
     }
 
-    // Makes a core 4.1 context current and a GL instance in it, which
+    // Makes a core 4.1 context current (once) and a GL instance in it, which
     // TearDown destroys. A case that needs GL fails when there is none.
     void MakeInstance(const hostrec::ViewportRecord& viewport = {0, 0, 64, 64})
     {
-        std::string error;
-        context = testhost::GlContext::Create(testhost::Profile::Core41, &error);
-        ASSERT_NE(context, nullptr) << error;
+        // Every instance of a case lives in the one context: replacing it
+        // would leave the earlier instances' objects in a dead context.
+        if (context == nullptr) {
+            std::string error;
+            context = testhost::GlContext::Create(testhost::Profile::Core41, &error);
+            ASSERT_NE(context, nullptr) << error;
+        }
         const hostrec::Word answer = Call(hostcode::CreateGLInstance, &viewport);
         ASSERT_NE(answer, hostrec::kFailure) << "CreateGLInstance";
         ASSERT_NE(answer, 0u) << "CreateGLInstance";

@@ -1,0 +1,28 @@
+// The effect of the 2.1 build: N float parameters that the host can set,
+// read and display, and its input drawn through unchanged.
+#pragma once
+
+#include "Effect.h"
+
+#include <string>
+
+// The effect's fragment code: one line that writes the input texel at i_uv.
+// Every instance copies it at construction.
+extern const std::string gPassthroughFragment;
+
+namespace qvor {
+namespace freeframe {
+namespace effect {
+
+class QvorKnobscatter : public ffglqs::Effect
+{
+public:
+    // Registers "Param 01" up to the build's N: plain floats, default 0,
+    // without a uniform.
+    QvorKnobscatter();
+    ~QvorKnobscatter() override;
+};
+
+} // namespace effect
+} // namespace freeframe
+} // namespace qvor

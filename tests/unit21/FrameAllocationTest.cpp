@@ -1,0 +1,74 @@
+// A frame allocates nothing: the effect's frames through the host entry, on
+// GL entry points that do no driver work, so that every allocation counted is
+// the plug-in's own.
+#include "AllocationControl.h"
+#include "NullGLTest.h"
+
+#include "HostInterface.h"
+#include "PluginIdentity.h"
+#include "PluginMain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class FrameAllocation : public NullGLTest
+{
+};
+
+TEST_F(FrameAllocation, TheCountSeesTheAllocationsItShould)
+{
+    allocation::StartCounting();
+    const auto made = std::make_unique<int>(7);
+    const std::size_t counted = allocation::StopCounting();
+    EXPECT_GE(counted, 1u) << "operator new went uncounted";
+    if (allocation::CountsMalloc()) {
+        allocation::StartCounting();
+        void* memory = std::malloc(16);
+        const std::size_t mallocs = allocation::StopCounting();
+        std::free(memory);
+        EXPECT_EQ(mallocs, 1u) << "malloc went uncounted";
+    }
+}
+
+TEST_F(FrameAllocation, NoFrameAfterTheFirstAllocates)
+{
+    // The null driver's entry points are loaded already: the instance must
+    // not load the real ones.
+    gGLLoadTried = gGLLoadOk = true;
+    const Viewport viewport{0, 0, 1920, 1080};
+    const HostValue created = plugMain(HostCodes::CreateGLInstance, HostValueFromPointer(&viewport), nullptr);
+    ASSERT_NE(created, kFailureWord);
+    void* instance = PointerFromHostValue(created);
+
+    TextureInfo texture{1280, 720, 2048, 1024, 1};
+    TextureInfo* inputs[] = {&texture};
+    const FrameInput frame{1, inputs};
+    ASSERT_EQ(plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance), HostSuccess);
+
+    testhost::nullgl::ClearLog();
+    allocation::StartCounting();
+    for (int number = 2; number <= 200; ++number) {
+        const double time = number / 60.0;
+        plugMain(HostCodes::SetHostTime, HostValueFromPointer(&time), instance);
+        const BeatInfo beat{120.0f + static_cast<float>(number), 0.5f};
+        plugMain(HostCodes::SetBeatInfo, HostValueFromPointer(&beat), instance);
+        const ParamValueInput value{static_cast<std::uint32_t>(number) % identity::kParamCount,
+                                    FloatBits(std::sin(static_cast<float>(number)))};
+        plugMain(HostCodes::SetParamValue, HostValueFromPointer(&value), instance);
+        if (number % 50 == 0)
+            plugMain(HostCodes::SetViewport, HostValueFromPointer(&viewport), instance);
+        plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance);
+    }
+    const std::size_t allocations = allocation::StopCounting();
+    EXPECT_EQ(allocations, 0u) << "199 frames allocated";
+    EXPECT_GE(testhost::nullgl::Count(), 199u * 20u) << "the frames made their GL calls";
+
+    EXPECT_EQ(plugMain(HostCodes::DestroyGLInstance, 0, instance), HostSuccess);
+    plugMain(HostCodes::DestroyPrototype, 0, nullptr);
+}
+
+} // namespace
