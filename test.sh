@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build under AddressSanitizer and
-# UndefinedBehaviorSanitizer against Mesa llvmpipe, then the Windows x64
+# UndefinedBehaviorSanitizer against Mesa llvmpipe, the libFuzzer targets
+# (clang) for a bounded time each, then the Windows x64
 # cross build, whose DLLs run the same deliverable cases under wine (WGL on
 # Mesa llvmpipe through Xvfb; the wine prefix lives in build/windows-x64 and is
 # made on the first run).
@@ -16,6 +17,12 @@ cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
 echo "Linux stage: $((SECONDS - start)) s"
+
+start=$SECONDS
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz
+echo "Fuzz stage: $((SECONDS - start)) s"
 
 start=$SECONDS
 cmake --preset windows-x64

@@ -1,7 +1,9 @@
-// libFuzzer target of the FFGL 1.6 build, on stub GL entry points (its four
-// direct GL 1.1 calls reach the system library, which ignores them without a
-// current context).
+// libFuzzer target of the FFGL 1.6 build, on stub GL entry points with
+// faults (its four direct GL 1.1 calls reach the system library, which
+// ignores them without a current context).
+#include "FaultGL.h"
 #include "FuzzHost.h"
+#include "GLEntryPoints.h"
 #include "PluginMain.h"
 #include "StubGL.h"
 
@@ -16,20 +18,23 @@ const char* const kEntryPoints[] = {
 };
 constexpr std::size_t kEntryPointCount = sizeof kEntryPoints / sizeof kEntryPoints[0];
 
-// A choice below the count takes that entry point away; any other gives the
-// whole driver back.
-bool DriverStep(std::uint8_t choice)
+// Kind 1 takes one entry point away; the build then starts no instance.
+// Shader faults are only logged: the instance starts all the same.
+bool DriverStep(std::uint8_t kind, std::uint8_t choice)
 {
     stubgl::Install();
-    if (choice >= kEntryPointCount)
-        return true;
-    stubgl::Refuse(kEntryPoints[choice]);
-    return false;
+    faultgl::Set(kind == 0 ? faultgl::FromChoice(choice) : faultgl::Faults{});
+    const bool refuse = kind == 1;
+    if (refuse)
+        stubgl::Refuse(kEntryPoints[choice % kEntryPointCount]);
+    gl16::SetGLLookup(&faultgl::Resolve);
+    return !refuse;
 }
 
 void SetUpDriver()
 {
-    stubgl::Install();
+    faultgl::SetBase(&stubgl::Lookup);
+    DriverStep(0xFF, 0);
 }
 
 fuzzhost::BuildRules Rules()
@@ -50,7 +55,6 @@ fuzzhost::BuildRules Rules()
     rules.elementCountOfParam = 1;
     rules.usageOfParam = 0;
     rules.drawsZeroSizedTexture = false;
-    rules.drawnFrameAnswerExact = true;
     rules.driverStep = &DriverStep;
     rules.setUpDriver = &SetUpDriver;
     rules.plugMain = &plugMain;

@@ -1,4 +1,6 @@
-// libFuzzer target of the FFGL 2.1 build, on the null GL driver.
+// libFuzzer target of the FFGL 2.1 build, on the null GL driver with shader
+// faults.
+#include "FaultGL.h"
 #include "FuzzHost.h"
 #include "GLLoader.h"
 #include "NullGL.h"
@@ -6,19 +8,29 @@
 
 namespace {
 
-// A driver on which every compile and link succeeds; the one thing to vary
-// is whether the program has any active uniform.
-bool DriverStep(std::uint8_t choice)
+// The entry points are resolved once per process, so the faults are a state
+// that the fault layer reads on every call.
+bool DriverStep(std::uint8_t kind, std::uint8_t choice)
 {
-    testhost::nullgl::SetUniformsMissing((choice & 1) != 0);
-    return true;
+    faultgl::Faults faults;
+    bool uniformsMissing = false;
+    if (kind == 0)
+        faults = faultgl::FromChoice(choice);
+    else if (kind == 1)
+        uniformsMissing = (choice & 1) != 0;
+    faultgl::Set(faults);
+    testhost::nullgl::SetUniformsMissing(uniformsMissing);
+    // A shader that does not compile, a program that does not link or
+    // objects that cannot be made fail StartGL.
+    return !faults.compileFails && !faults.linkFails && !faults.noObjects;
 }
 
 void SetUpDriver()
 {
-    SetGLResolver(&testhost::nullgl::Resolve);
+    faultgl::SetBase(&testhost::nullgl::Resolve);
+    SetGLResolver(&faultgl::Resolve);
     testhost::nullgl::ClearLog();
-    testhost::nullgl::SetUniformsMissing(false);
+    DriverStep(0xFF, 0);
 }
 
 fuzzhost::BuildRules Rules()
@@ -41,7 +53,6 @@ fuzzhost::BuildRules Rules()
     rules.usageOfParam = 0xFFFFFFFFu;
     // The size quotient is not guarded; it goes to the shader as it is.
     rules.drawsZeroSizedTexture = true;
-    rules.drawnFrameAnswerExact = false;
     rules.driverStep = &DriverStep;
     rules.setUpDriver = &SetUpDriver;
     rules.plugMain = &plugMain;

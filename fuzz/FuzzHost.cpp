@@ -261,7 +261,8 @@ private:
     {
         const std::uint8_t op = in.Byte();
         if (op >= 0xF0 && op != 0xFF) {
-            canStart = rules.driverStep(in.Byte());
+            const std::uint8_t choice = in.Byte();
+            canStart = rules.driverStep(static_cast<std::uint8_t>(op - 0xF0), choice);
             return;
         }
         Call call;
@@ -544,8 +545,7 @@ private:
             return ExpectAnswer(kFailure, "ProcessGLFrame without an instance, a record or an input texture");
         if (call.textureZeroSized && !rules.drawsZeroSizedTexture)
             return ExpectAnswer(kFailure, "ProcessGLFrame with a texture of no size");
-        if (rules.drawnFrameAnswerExact || gAt.answer != kFailure)
-            ExpectAnswer(kSuccess, "ProcessGLFrame with an input texture");
+        ExpectAnswer(kSuccess, "ProcessGLFrame with an input texture");
     }
 
     void CheckInfoBlock() const

@@ -10,8 +10,8 @@
 //
 // Input format (a missing byte reads as 0, so any input is complete):
 //   step     := op instance payload
-//   op       := c < 0xF0: code c % 48 | 0xF0..0xFE: driver step with the next byte
-//               (no instance, no payload) | 0xFF: code from the next 4 bytes (LE)
+//   op       := c < 0xF0: code c % 48 | 0xFF: code from the next 4 bytes (LE)
+//             | 0xF0..0xFE: a driver step (op - 0xF0, the next byte); no call
 //   instance := 0: null | k: the ((k - 1) mod live)th live instance, null if none
 //   payload  := by the code's input, for a code the build handles; a number otherwise
 //     number   := b < 0xFE: b | 0xFE u32 (LE) | 0xFF u64 (LE)
@@ -60,11 +60,11 @@ struct BuildRules
     std::uint32_t usageOfParam;
     // Frames with an input texture whose hardware size has a zero side draw.
     bool drawsZeroSizedTexture;
-    // A frame with a usable input answers exactly 0 (else 0 or HostFailure).
-    bool drawnFrameAnswerExact;
-    // Changes the GL driver between calls (a fault to inject, or its
-    // repair); answers whether a new instance can start on it.
-    bool (*driverStep)(std::uint8_t choice);
+    // Sets the GL driver's state between calls, replacing the last one: kind
+    // 0 the shader faults of FaultGL.h from the choice, kind 1 a fault of the
+    // build's own, any other kind a healthy driver. Answers whether a new
+    // instance can start on it.
+    bool (*driverStep)(std::uint8_t kind, std::uint8_t choice);
     // Installs the driver in its healthy state; runs before each input.
     void (*setUpDriver)();
     hostrec::PlugMainFn plugMain;
