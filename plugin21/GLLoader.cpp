@@ -53,6 +53,24 @@ bool AllEntryPointsPresent()
     return true;
 }
 
+// glad's load also answers 0 when it cannot copy a GL 3+ context's extension
+// list: when the copy cannot be allocated, and when the context lists no
+// extension at all. This build reads no extension flag, so then only the
+// entry points through which the context is read decide; glad has loaded
+// the others by that time. Answers the context's version, or 0.
+int ReadableContextVersion()
+{
+    if (glad_glGetString == nullptr || glad_glGetString(GL_VERSION) == nullptr)
+        return 0;
+    if (glad_glGetIntegerv == nullptr || glad_glGetStringi == nullptr)
+        return 0;
+    GLint major = 0;
+    GLint minor = 0;
+    glad_glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glad_glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major >= 3 ? GLAD_MAKE_VERSION(major, minor) : 0;
+}
+
 #ifdef GLAD_OPTION_GL_DEBUG
 GLCallTracer gTracer = nullptr;
 
@@ -79,7 +97,9 @@ int LoadGLFunctions()
     gladSetGLPreCallback(&TracePreCall);
     gladSetGLPostCallback(&SilentPostCall);
 #endif
-    const int version = gladLoadGL(&Resolve);
+    int version = gladLoadGL(&Resolve);
+    if (version == 0)
+        version = ReadableContextVersion();
     if (version == 0 || !AllEntryPointsPresent())
         return 0;
     return version;

@@ -60,8 +60,12 @@ void PluginBase::UpdateBeat(const BeatInfo* beat)
 
 void PluginBase::StoreHostInfo(const char* name, const char* version)
 {
-    hostName = name != nullptr ? name : "";
-    hostVersion = version != nullptr ? version : "";
+    // Both copies are made before either is stored: when memory runs out the
+    // instance keeps the texts it had, never one new and one old.
+    std::string newName = name != nullptr ? name : "";
+    std::string newVersion = version != nullptr ? version : "";
+    hostName.swap(newName);
+    hostVersion.swap(newVersion);
 }
 
 void PluginBase::UpdateSampleRate(std::uint32_t rate)

@@ -36,7 +36,8 @@ public:
     virtual std::uint32_t RenderFrame(const FrameInput* frame);
     virtual std::uint32_t UpdateTime(double time);
     virtual void UpdateBeat(const BeatInfo* beat);
-    // Copies both texts; a null text is stored as an empty one.
+    // Copies both texts; a null text is stored as an empty one. When a copy
+    // cannot be made it throws and both texts stay as they were.
     virtual void StoreHostInfo(const char* name, const char* version);
     virtual void UpdateSampleRate(std::uint32_t rate);
     // 1 for an input below MaxInputCount(), else HostFailure.

@@ -58,7 +58,13 @@ PluginInfo::PluginInfo(InstanceFactory factory, const char* id, const char* name
     }
 
     this->factory = factory;
-    gPluginInfo = this;
+    // A record whose texts could not be copied is not registered: the host
+    // then finds no plug-in here (GetInfo answers null) rather than a record
+    // with a null text it would read through.
+    const bool textsCopied = (description == nullptr || extendedBlock.description != nullptr) &&
+                             (about == nullptr || extendedBlock.about != nullptr);
+    if (textsCopied)
+        gPluginInfo = this;
 }
 
 PluginInfo::~PluginInfo()

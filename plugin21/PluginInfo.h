@@ -24,7 +24,8 @@ public:
     // are cut to their fields and zero-padded, without a terminator when
     // they fill them; the description, the about text and the extended data
     // (when both its size and pointer are given) are copied onto the heap.
-    // Texts that cannot be copied are left null; nothing here throws.
+    // Nothing here throws. Extended data that cannot be copied is left out;
+    // when a text cannot be copied the record is not published at all.
     PluginInfo(InstanceFactory factory, const char* id, const char* name, std::uint32_t apiMajor,
                std::uint32_t apiMinor, std::uint32_t pluginMajor, std::uint32_t pluginMinor,
                std::uint32_t pluginType, const char* description, const char* about,

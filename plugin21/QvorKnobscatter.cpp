@@ -8,7 +8,7 @@
 #include <iomanip>
 #include <sstream>
 
-const std::string gPassthroughFragment = "void main() { fragColor = texture( inputTexture, i_uv ); }\n";
+const char gPassthroughFragment[] = "void main() { fragColor = texture( inputTexture, i_uv ); }\n";
 
 namespace qvor {
 namespace freeframe {

@@ -8,7 +8,8 @@
 
 // The effect's fragment code: one line that writes the input texel at i_uv.
 // Every instance copies it at construction.
-extern const std::string gPassthroughFragment;
+// A constant text, so that loading the library allocates nothing for it.
+extern const char gPassthroughFragment[];
 
 namespace qvor {
 namespace freeframe {

@@ -116,14 +116,32 @@ float fractal_noise(vec3 m, vec4 coef)
 }
 )glsl";
 
+// The tables are built while the library loads, where an exception would end
+// the host's process. Without the memory for them they stay empty: an
+// instance that needs a snippet then fails to build its program, and the
+// host gets that code's failure answer.
+template <typename Table, typename Build> Table BuiltOrEmpty(Build build) noexcept
+{
+    try {
+        return build();
+    } catch (...) {
+        return Table();
+    }
+}
+
 } // namespace
 
-const std::map<SnippetId, std::string> gShaderSnippets = {
-    {SnippetId::Random, kRandomSnippet},
-    {SnippetId::Map, kMapSnippet},
-    {SnippetId::Noise, kNoiseSnippet},
-};
+const std::map<SnippetId, std::string> gShaderSnippets = BuiltOrEmpty<std::map<SnippetId, std::string>>([] {
+    return std::map<SnippetId, std::string>{
+        {SnippetId::Random, kRandomSnippet},
+        {SnippetId::Map, kMapSnippet},
+        {SnippetId::Noise, kNoiseSnippet},
+    };
+});
 
-const std::map<SnippetId, std::set<SnippetId>> gSnippetDependencies = {
-    {SnippetId::Noise, {}},
-};
+const std::map<SnippetId, std::set<SnippetId>> gSnippetDependencies =
+    BuiltOrEmpty<std::map<SnippetId, std::set<SnippetId>>>([] {
+        return std::map<SnippetId, std::set<SnippetId>>{
+            {SnippetId::Noise, {}},
+        };
+    });

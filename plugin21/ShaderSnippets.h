@@ -13,7 +13,8 @@ enum class SnippetId : std::int32_t {
     Noise = 2,  // 3D simplex noise and fractal noise
 };
 
-// One text per id. Each starts and ends with a newline, so it can follow any
+// One text per id (none when the library could not get the memory for them
+// at load). Each starts and ends with a newline, so it can follow any
 // complete line of a fragment source. Random's random() reads the header's
 // "resolution" and "frame" uniforms, so it belongs after the header.
 extern const std::map<SnippetId, std::string> gShaderSnippets;

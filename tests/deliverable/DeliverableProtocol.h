@@ -4,46 +4,12 @@
 // build's own, 34 to 41 the 2.1 build's own.
 #pragma once
 
+#include "HostCodes.h"
 #include "HostRecords.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace hostcode {
-enum : std::uint32_t {
-    GetInfo = 0,
-    CreatePrototype = 1,
-    DestroyPrototype = 2,
-    GetParamCount = 4,
-    GetParamName = 5,
-    GetParamDefault = 6,
-    GetParamDisplayText = 7,
-    SetParamValue = 8,
-    GetParamValue = 9,
-    GetCapability = 10,
-    GetExtendedInfo = 13,
-    GetParamType = 15,
-    GetInputStatus = 16,
-    ProcessGLFrame = 17,
-    CreateGLInstance = 18,
-    DestroyGLInstance = 19,
-    SetHostTime = 20,
-    AttachInstance = 21,
-    DetachInstance = 22,
-    SetViewport = 23,
-    GetParamElementCount = 31,
-    GetParamUsage = 32,
-    GetExtraInfoText = 33,
-    CreatePrototypeV2 = 34,
-    GetParamElementName = 35,
-    GetParamElementValue = 36,
-    SetParamElementValue = 37,
-    SetBeatInfo = 38,
-    SetHostInfo = 39,
-    SetHostSampleRate = 40,
-    GetParamRange = 41,
-};
-} // namespace hostcode
 
 // Capability numbers, the input of GetCapability.
 namespace hostcapability {

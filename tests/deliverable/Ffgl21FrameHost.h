@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GlContext.h"
+#include "HostCodes.h"
 #include "HostGL.h"
 #include "HostRecords.h"
 #include "Pixels.h"
@@ -22,23 +23,7 @@
 
 namespace ffgl21 {
 
-enum Code : std::uint32_t {
-    DestroyPrototype = 2,
-    GetParamCount = 4,
-    GetParamName = 5,
-    GetParamDefault = 6,
-    GetParamDisplayText = 7,
-    SetParamValue = 8,
-    GetParamValue = 9,
-    GetCapability = 10,
-    GetParamType = 15,
-    GetInputStatus = 16,
-    ProcessGLFrame = 17,
-    CreateGLInstance = 18,
-    DestroyGLInstance = 19,
-    SetViewport = 23,
-    GetParamRange = 41,
-};
+using namespace hostcode;
 
 inline std::uint32_t FloatBits(float value)
 {

@@ -173,7 +173,7 @@ TEST(FragmentSource, AssignFragmentTextCopiesAndIgnoresItsOwnText)
 TEST(FragmentSource, EffectSourceIsHeaderAdditionAndItsOneLineByteForByte)
 {
     const OpenKnobscatter effect;
-    EXPECT_EQ(gPassthroughFragment, kPassthroughLine);
+    EXPECT_STREQ(gPassthroughFragment, kPassthroughLine);
     EXPECT_EQ(effect.fragmentText, kPassthroughLine);
     EXPECT_EQ(effect.BuildFragmentSource(effect.fragmentText),
               std::string(kHeader) + kHeaderAddition + kPassthroughLine);

@@ -1,0 +1,25 @@
+# The deliverable cases of each library once more under valgrind's memcheck:
+# no memory error and no definitely lost block, in a build without
+# sanitizers (included from tests/CMakeLists.txt, where `deliverables` and
+# QVOR_TEST_ENVIRONMENT are set). Reports of the GL driver stack are
+# suppressed by library name in tests/valgrind.supp.
+#
+# Without valgrind the tests still exist and fail: they never pass by
+# being skipped.
+find_program(QVOR_VALGRIND valgrind)
+if(NOT QVOR_VALGRIND)
+  set(QVOR_VALGRIND valgrind)
+endif()
+
+foreach(deliverable IN LISTS deliverables)
+  get_property(build TARGET ${deliverable} PROPERTY QVOR_BUILD)
+  get_property(count TARGET ${deliverable} PROPERTY QVOR_PARAM_COUNT)
+  add_test(NAME valgrind.${deliverable}
+    COMMAND ${QVOR_VALGRIND} --tool=memcheck --error-exitcode=97 --leak-check=full
+            --errors-for-leak-kinds=definite --show-leak-kinds=definite --num-callers=40
+            --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp
+            $<TARGET_FILE:deliverable_tests> --plugin $<TARGET_FILE:${deliverable}>
+            --deliverable ${deliverable} --build ${build} --params ${count})
+  set_tests_properties(valgrind.${deliverable} PROPERTIES
+    LABELS valgrind ENVIRONMENT "${QVOR_TEST_ENVIRONMENT}" TIMEOUT 900)
+endforeach()
