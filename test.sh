@@ -2,7 +2,8 @@
 # Builds and runs every test: the Linux build under AddressSanitizer and
 # UndefinedBehaviorSanitizer against Mesa llvmpipe; the Linux release build's
 # allocation-failure tests and its deliverable cases under valgrind's
-# memcheck (both need the C allocator free of sanitizers); then the Windows x64
+# memcheck (both need the C allocator free of sanitizers); the libFuzzer
+# targets (clang) for a bounded time each; then the Windows x64
 # cross build, whose DLLs run the same deliverable cases under wine (WGL on
 # Mesa llvmpipe through Xvfb; the wine prefix lives in build/windows-x64 and is
 # made on the first run).
@@ -24,6 +25,12 @@ cmake --preset release
 cmake --build --preset release
 ctest --preset release -L 'faults|valgrind'
 echo "Linux release stage (allocation failures, valgrind): $((SECONDS - start)) s"
+
+start=$SECONDS
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz
+echo "Fuzz stage: $((SECONDS - start)) s"
 
 start=$SECONDS
 cmake --preset windows-x64

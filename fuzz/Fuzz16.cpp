@@ -1,0 +1,66 @@
+// libFuzzer target of the FFGL 1.6 build, on stub GL entry points with
+// faults (its four direct GL 1.1 calls reach the system library, which
+// ignores them without a current context).
+#include "FaultGL.h"
+#include "FuzzHost.h"
+#include "GLEntryPoints.h"
+#include "PluginMain.h"
+#include "StubGL.h"
+
+namespace {
+
+// The GL 1.3/2.0 entry points that the build binds before it starts an
+// instance; a driver without any one of them cannot start one.
+const char* const kEntryPoints[] = {
+    "glActiveTexture", "glAttachShader", "glCompileShader",     "glCreateProgram", "glCreateShader",
+    "glDeleteProgram", "glDeleteShader", "glGetProgramInfoLog", "glGetProgramiv",  "glGetShaderInfoLog",
+    "glGetShaderiv",   "glLinkProgram",  "glMultiTexCoord2d",   "glShaderSource",  "glUseProgram",
+};
+constexpr std::size_t kEntryPointCount = sizeof kEntryPoints / sizeof kEntryPoints[0];
+
+// Kind 1 takes one entry point away; the build then starts no instance.
+// Shader faults are only logged: the instance starts all the same.
+bool DriverStep(std::uint8_t kind, std::uint8_t choice)
+{
+    stubgl::Install();
+    faultgl::Set(kind == 0 ? faultgl::FromChoice(choice) : faultgl::Faults{});
+    const bool refuse = kind == 1;
+    if (refuse)
+        stubgl::Refuse(kEntryPoints[choice % kEntryPointCount]);
+    gl16::SetGLLookup(&faultgl::Resolve);
+    return !refuse;
+}
+
+void SetUpDriver()
+{
+    faultgl::SetBase(&stubgl::Lookup);
+    DriverStep(0xFF, 0);
+}
+
+fuzzhost::BuildRules Rules()
+{
+    fuzzhost::BuildRules rules{};
+    rules.apiMajor = 1;
+    rules.apiMinor = 600;
+    rules.lastCode = 33;
+    rules.handlesCreatePrototype = true;
+    rules.createFailure = hostrec::kAllOnes;
+    rules.displayTextWithoutInstance = hostrec::kAllOnes;
+    rules.displayTextOfAbsent = 0;
+    rules.valueOfAbsent = 0; // the bits of 0.0: the effect's value of an absent parameter
+    rules.glProcessingCapability = 1;
+    rules.hostTimeCapability = 0;
+    rules.hostTimeAnswer = 0xFFFFFFFFu;
+    rules.viewportRecordRequired = false;
+    rules.elementCountOfParam = 1;
+    rules.usageOfParam = 0;
+    rules.drawsZeroSizedTexture = false;
+    rules.driverStep = &DriverStep;
+    rules.setUpDriver = &SetUpDriver;
+    rules.plugMain = &plugMain;
+    return rules;
+}
+
+} // namespace
+
+const fuzzhost::BuildRules fuzzhost::kBuildRules = Rules();
