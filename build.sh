@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the eight deliverables for Linux and Windows x64 into dist/.
+# Arguments are passed to both configure steps, e.g. the maker's support
+# addresses: ./build.sh -DQVOR_SUPPORT_EMAIL=help@example.org -DQVOR_SUPPORT_URL=https://example.org/help
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 
-cmake --preset release
+cmake --preset release "$@"
 cmake --build --preset release
-cmake --preset windows-x64
+cmake --preset windows-x64 "$@"
 cmake --build --preset windows-x64
 
 rm -rf dist
