@@ -24,14 +24,20 @@ constexpr HostValue kFailureWord = HostFailure;
 // The answer of a pointer code that fails with all 64 bits set.
 constexpr HostValue kAllOnesWord = ~HostValue{0};
 
-inline HostValue HostValueFromU32(std::uint32_t value) { return value; }
+inline HostValue HostValueFromU32(std::uint32_t value)
+{
+    return value;
+}
 
 inline HostValue HostValueFromPointer(const void* pointer)
 {
     return static_cast<HostValue>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-inline std::uint32_t LowHalf(HostValue value) { return static_cast<std::uint32_t>(value); }
+inline std::uint32_t LowHalf(HostValue value)
+{
+    return static_cast<std::uint32_t>(value);
+}
 
 inline void* PointerFromHostValue(HostValue value)
 {
@@ -61,7 +67,7 @@ inline void WriteLowHalf(HostValue& target, std::uint32_t low)
 namespace HostCodes {
 enum : HostCode {
     GetInfo = 0,
-    CreatePrototype = 1,  // 1.6 build only
+    CreatePrototype = 1, // 1.6 build only
     DestroyPrototype = 2,
     GetParamCount = 4,
     GetParamName = 5,
@@ -120,7 +126,8 @@ enum class Capability : std::uint32_t {
 
 enum class BufferUsage : std::uint32_t { Plain = 0, Fft = 1 };
 
-struct PluginInfoBlock {
+struct PluginInfoBlock
+{
     std::uint32_t apiMajor;
     std::uint32_t apiMinor;
     char pluginId[4];
@@ -128,7 +135,8 @@ struct PluginInfoBlock {
     std::uint32_t pluginType;
 };
 
-struct PluginExtendedInfoBlock {
+struct PluginExtendedInfoBlock
+{
     std::uint32_t pluginMajor;
     std::uint32_t pluginMinor;
     char* description;
@@ -137,14 +145,16 @@ struct PluginExtendedInfoBlock {
     void* extendedData;
 };
 
-struct Viewport {
+struct Viewport
+{
     std::uint32_t x;
     std::uint32_t y;
     std::uint32_t width;
     std::uint32_t height;
 };
 
-struct TextureInfo {
+struct TextureInfo
+{
     std::uint32_t width;
     std::uint32_t height;
     std::uint32_t hardwareWidth;
@@ -152,40 +162,47 @@ struct TextureInfo {
     std::uint32_t handle;
 };
 
-struct FrameInput {
+struct FrameInput
+{
     std::uint32_t inputCount;
     TextureInfo** inputTextures;
 };
 
-struct ParamValueInput {
+struct ParamValueInput
+{
     std::uint32_t paramIndex;
     HostValue value;
 };
 
 // 2.1 build only.
-struct ElementRef {
+struct ElementRef
+{
     std::uint32_t paramIndex;
     std::uint32_t elementIndex;
 };
 
-struct ElementValueInput {
+struct ElementValueInput
+{
     std::uint32_t paramIndex;
     std::uint32_t elementIndex;
     float value;
 };
 
-struct RangeQuery {
+struct RangeQuery
+{
     std::uint32_t paramIndex;
     float min;
     float max;
 };
 
-struct BeatInfo {
+struct BeatInfo
+{
     float bpm;
     float phase;
 };
 
-struct HostInfo {
+struct HostInfo
+{
     const char* hostName;
     const char* hostVersion;
 };

@@ -6,7 +6,10 @@ namespace {
 
 GLResolver gResolver = &platform::GetGLProcAddress;
 
-GLADapiproc Resolve(const char* name) { return reinterpret_cast<GLADapiproc>(gResolver(name)); }
+GLADapiproc Resolve(const char* name)
+{
+    return reinterpret_cast<GLADapiproc>(gResolver(name));
+}
 
 // Every entry point that the build calls.
 bool AllEntryPointsPresent()
@@ -86,10 +89,12 @@ void TracePreCall(const char* name, GLADapiproc, int argCount, ...)
 
 // The generated default reads glGetError after each call, which would
 // swallow errors that the host is entitled to see; do nothing instead.
-void SilentPostCall(void*, const char*, GLADapiproc, int, ...) {}
+void SilentPostCall(void*, const char*, GLADapiproc, int, ...)
+{
+}
 #endif
 
-}  // namespace
+} // namespace
 
 int LoadGLFunctions()
 {
@@ -105,10 +110,18 @@ int LoadGLFunctions()
     return version;
 }
 
-void SetGLResolver(GLResolver resolver) { gResolver = resolver != nullptr ? resolver : &platform::GetGLProcAddress; }
+void SetGLResolver(GLResolver resolver)
+{
+    gResolver = resolver != nullptr ? resolver : &platform::GetGLProcAddress;
+}
 
 #ifdef GLAD_OPTION_GL_DEBUG
-void SetGLCallTracer(GLCallTracer tracer) { gTracer = tracer; }
+void SetGLCallTracer(GLCallTracer tracer)
+{
+    gTracer = tracer;
+}
 #else
-void SetGLCallTracer(GLCallTracer) {}
+void SetGLCallTracer(GLCallTracer)
+{
+}
 #endif

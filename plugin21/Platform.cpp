@@ -13,18 +13,29 @@ namespace platform {
 namespace {
 
 #ifdef _WIN32
-void SystemDebugOutput(const char* text) { OutputDebugStringA(text); }
+void SystemDebugOutput(const char* text)
+{
+    OutputDebugStringA(text);
+}
 #else
-void SystemDebugOutput(const char*) {}
+void SystemDebugOutput(const char*)
+{
+}
 #endif
 
 DebugSink gDebugSink = &SystemDebugOutput;
 
-}  // namespace
+} // namespace
 
-void DebugOutput(const char* text) { gDebugSink(text); }
+void DebugOutput(const char* text)
+{
+    gDebugSink(text);
+}
 
-void SetDebugSink(DebugSink sink) { gDebugSink = sink != nullptr ? sink : &SystemDebugOutput; }
+void SetDebugSink(DebugSink sink)
+{
+    gDebugSink = sink != nullptr ? sink : &SystemDebugOutput;
+}
 
 GLProc GetGLProcAddress(const char* name)
 {
@@ -48,9 +59,12 @@ std::int64_t SteadyNanoseconds()
         .count();
 }
 
-}  // namespace platform
+} // namespace platform
 
 #ifdef _WIN32
 // The library entry: nothing to do on any notification.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}
 #endif

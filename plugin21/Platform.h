@@ -24,4 +24,4 @@ GLProc GetGLProcAddress(const char* name);
 // The steady clock in nanoseconds (the performance counter on Windows).
 std::int64_t SteadyNanoseconds();
 
-}  // namespace platform
+} // namespace platform

@@ -8,8 +8,8 @@
 namespace testhost {
 
 enum class Profile {
-    Core41,         // the 2.1 build's context
-    Compatibility,  // the 1.6 build's context
+    Core41,        // the 2.1 build's context
+    Compatibility, // the 1.6 build's context
 };
 
 class GlContext
@@ -27,4 +27,4 @@ public:
     static void (*Resolve(const char* name))();
 };
 
-}  // namespace testhost
+} // namespace testhost

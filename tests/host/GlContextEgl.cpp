@@ -24,7 +24,10 @@ public:
         return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
     }
 
-    void ReleaseCurrent() override { eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
+    void ReleaseCurrent() override
+    {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
 
 private:
     EGLDisplay display;
@@ -52,9 +55,12 @@ EGLDisplay OpenDisplay(std::string* error)
     return display;
 }
 
-}  // namespace
+} // namespace
 
-void (*GlContext::Resolve(const char* name))() { return eglGetProcAddress(name); }
+void (*GlContext::Resolve(const char* name))()
+{
+    return eglGetProcAddress(name);
+}
 
 std::unique_ptr<GlContext> GlContext::Create(Profile profile, std::string* error)
 {
@@ -73,10 +79,13 @@ std::unique_ptr<GlContext> GlContext::Create(Profile profile, std::string* error
     EGLint configCount = 0;
     eglChooseConfig(display, configAttributes, &config, 1, &configCount);
     const EGLint profileBit = profile == Profile::Core41 ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT
-                                                        : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT;
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,       profile == Profile::Core41 ? 4 : 2,
-                                        EGL_CONTEXT_MINOR_VERSION,       profile == Profile::Core41 ? 1 : 0,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, profileBit,
+                                                         : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT;
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                        profile == Profile::Core41 ? 4 : 2,
+                                        EGL_CONTEXT_MINOR_VERSION,
+                                        profile == Profile::Core41 ? 1 : 0,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        profileBit,
                                         EGL_NONE};
     EGLContext context = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR,
                                           EGL_NO_CONTEXT, contextAttributes);
@@ -97,4 +106,4 @@ std::unique_ptr<GlContext> GlContext::Create(Profile profile, std::string* error
     return result;
 }
 
-}  // namespace testhost
+} // namespace testhost

@@ -5,9 +5,9 @@ namespace testhost {
 std::string HostGL::Load(GlResolver resolve)
 {
     std::string missing;
-#define TESTHOST_GL_LOAD(ret, name, params)                                                               \
-    name = reinterpret_cast<ret(APIENTRY*) params>(resolve("gl" #name));                                  \
-    if (name == nullptr && missing.empty())                                                               \
+#define TESTHOST_GL_LOAD(ret, name, params)                                                                  \
+    name = reinterpret_cast<ret(APIENTRY*) params>(resolve("gl" #name));                                     \
+    if (name == nullptr && missing.empty())                                                                  \
         missing = "gl" #name;
     TESTHOST_GL_FUNCTIONS(TESTHOST_GL_LOAD)
 #undef TESTHOST_GL_LOAD
@@ -20,4 +20,4 @@ HostGL& GL()
     return table;
 }
 
-}  // namespace testhost
+} // namespace testhost

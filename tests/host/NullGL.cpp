@@ -34,11 +34,16 @@ const unsigned char* NULLGL_API GetString(Enum name)
 {
     Record("glGetString");
     switch (name) {
-    case 0x1F00: return reinterpret_cast<const unsigned char*>("null");                // GL_VENDOR
-    case 0x1F01: return reinterpret_cast<const unsigned char*>("null driver");         // GL_RENDERER
-    case 0x1F02: return reinterpret_cast<const unsigned char*>("4.1 (Core Profile)");  // GL_VERSION
-    case 0x8B8C: return reinterpret_cast<const unsigned char*>("4.10");                // GL_SHADING_LANGUAGE_VERSION
-    default: return reinterpret_cast<const unsigned char*>("");
+    case 0x1F00:
+        return reinterpret_cast<const unsigned char*>("null"); // GL_VENDOR
+    case 0x1F01:
+        return reinterpret_cast<const unsigned char*>("null driver"); // GL_RENDERER
+    case 0x1F02:
+        return reinterpret_cast<const unsigned char*>("4.1 (Core Profile)"); // GL_VERSION
+    case 0x8B8C:
+        return reinterpret_cast<const unsigned char*>("4.10"); // GL_SHADING_LANGUAGE_VERSION
+    default:
+        return reinterpret_cast<const unsigned char*>("");
     }
 }
 const unsigned char* NULLGL_API GetStringi(Enum, Uint)
@@ -52,12 +57,20 @@ void NULLGL_API GetIntegerv(Enum name, Int* value)
     if (value == nullptr)
         return;
     switch (name) {
-    case 0x821B: *value = 4; break;  // GL_MAJOR_VERSION
-    case 0x821C: *value = 1; break;  // GL_MINOR_VERSION
+    case 0x821B:
+        *value = 4;
+        break; // GL_MAJOR_VERSION
+    case 0x821C:
+        *value = 1;
+        break; // GL_MINOR_VERSION
     // glad's loader fails a GL 3+ context that lists no extension at all, so
     // the null driver lists one (its name is the empty text of GetStringi).
-    case 0x821D: *value = 1; break;  // GL_NUM_EXTENSIONS
-    default: *value = 0; break;
+    case 0x821D:
+        *value = 1;
+        break; // GL_NUM_EXTENSIONS
+    default:
+        *value = 0;
+        break;
     }
 }
 Enum NULLGL_API GetError()
@@ -79,12 +92,12 @@ Uint NULLGL_API CreateShader(Enum)
 void NULLGL_API GetShaderiv(Uint, Enum name, Int* value)
 {
     Record("glGetShaderiv");
-    *value = name == 0x8B81 ? 1 : 0;  // GL_COMPILE_STATUS true, no log
+    *value = name == 0x8B81 ? 1 : 0; // GL_COMPILE_STATUS true, no log
 }
 void NULLGL_API GetProgramiv(Uint, Enum name, Int* value)
 {
     Record("glGetProgramiv");
-    *value = name == 0x8B82 ? 1 : 0;  // GL_LINK_STATUS true, no log
+    *value = name == 0x8B82 ? 1 : 0; // GL_LINK_STATUS true, no log
 }
 Int NULLGL_API GetUniformLocation(Uint, const char*)
 {
@@ -115,28 +128,33 @@ void NULLGL_API GenTextures(Sizei count, Uint* names)
 // Calls whose arguments the null driver ignores: each gets an entry point of
 // its own that only records its name. The functions take no parameters; on
 // the platforms built here a caller's arguments are simply left unread.
-#define NULLGL_RECORDING_CALLS(X)                                                                         \
-    X(ActiveTexture) X(AttachShader) X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BufferData)        \
-    X(CompileShader) X(DeleteBuffers) X(DeleteProgram) X(DeleteShader) X(DeleteVertexArrays)              \
-    X(DeleteTextures) X(DrawArrays) X(EnableVertexAttribArray) X(GetProgramInfoLog) X(GetShaderInfoLog)   \
-    X(LinkProgram) X(ShaderSource) X(TexParameteri) X(TransformFeedbackVaryings) X(Uniform1f) X(Uniform1i) \
-    X(Uniform2f) X(Uniform3f) X(Uniform4f) X(UseProgram) X(VertexAttribPointer) X(MultiTexCoord2d)         \
-    X(Viewport) X(Begin) X(End) X(Vertex2f) X(DetachShader) X(Flush) X(Finish)
+#define NULLGL_RECORDING_CALLS(X)                                                                            \
+    X(ActiveTexture)                                                                                         \
+    X(AttachShader) X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BufferData) X(CompileShader)           \
+        X(DeleteBuffers) X(DeleteProgram) X(DeleteShader) X(DeleteVertexArrays) X(DeleteTextures)            \
+            X(DrawArrays) X(EnableVertexAttribArray) X(GetProgramInfoLog) X(GetShaderInfoLog) X(LinkProgram) \
+                X(ShaderSource) X(TexParameteri) X(TransformFeedbackVaryings) X(Uniform1f) X(Uniform1i)      \
+                    X(Uniform2f) X(Uniform3f) X(Uniform4f) X(UseProgram) X(VertexAttribPointer)              \
+                        X(MultiTexCoord2d) X(Viewport) X(Begin) X(End) X(Vertex2f) X(DetachShader) X(Flush)  \
+                            X(Finish)
 
-#define NULLGL_DEFINE(name)                                                                               \
-    void NULLGL_API name() { Record("gl" #name); }
+#define NULLGL_DEFINE(name)                                                                                  \
+    void NULLGL_API name()                                                                                   \
+    {                                                                                                        \
+        Record("gl" #name);                                                                                  \
+    }
 NULLGL_RECORDING_CALLS(NULLGL_DEFINE)
 #undef NULLGL_DEFINE
 
-struct Entry {
+struct Entry
+{
     const char* name;
     Proc proc;
 };
 
 #define NULLGL_ENTRY(name) {"gl" #name, reinterpret_cast<Proc>(&name)},
 const Entry kEntries[] = {
-    NULLGL_RECORDING_CALLS(NULLGL_ENTRY)
-    {"glGetString", reinterpret_cast<Proc>(&GetString)},
+    NULLGL_RECORDING_CALLS(NULLGL_ENTRY){"glGetString", reinterpret_cast<Proc>(&GetString)},
     {"glGetStringi", reinterpret_cast<Proc>(&GetStringi)},
     {"glGetIntegerv", reinterpret_cast<Proc>(&GetIntegerv)},
     {"glGetError", reinterpret_cast<Proc>(&GetError)},
@@ -151,7 +169,7 @@ const Entry kEntries[] = {
 };
 #undef NULLGL_ENTRY
 
-}  // namespace
+} // namespace
 
 Proc Resolve(const char* name)
 {
@@ -177,11 +195,20 @@ std::vector<std::string> Log()
     return std::vector<std::string>(gLog, gLog + kept);
 }
 
-std::size_t Count() { return gCount; }
+std::size_t Count()
+{
+    return gCount;
+}
 
-void ClearLog() { gCount = 0; }
+void ClearLog()
+{
+    gCount = 0;
+}
 
-void SetUniformsMissing(bool missing) { gUniformsMissing = missing; }
+void SetUniformsMissing(bool missing)
+{
+    gUniformsMissing = missing;
+}
 
-}  // namespace nullgl
-}  // namespace testhost
+} // namespace nullgl
+} // namespace testhost

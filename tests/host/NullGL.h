@@ -34,5 +34,5 @@ void ClearLog();
 // uses none of its uniforms), else a distinct location per call.
 void SetUniformsMissing(bool missing);
 
-}  // namespace nullgl
-}  // namespace testhost
+} // namespace nullgl
+} // namespace testhost

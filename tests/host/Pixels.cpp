@@ -72,7 +72,10 @@ PatternTexture::PatternTexture(int hardwareWidth, int hardwareHeight, std::uint3
     gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
-PatternTexture::~PatternTexture() { GL().DeleteTextures(1, &name); }
+PatternTexture::~PatternTexture()
+{
+    GL().DeleteTextures(1, &name);
+}
 
 std::string Hex(std::uint32_t value)
 {
@@ -81,8 +84,8 @@ std::string Hex(std::uint32_t value)
     return text;
 }
 
-std::string CompareImages(const std::vector<std::uint32_t>& expected, const std::vector<std::uint32_t>& observed,
-                          int width, int height, int maxReported)
+std::string CompareImages(const std::vector<std::uint32_t>& expected,
+                          const std::vector<std::uint32_t>& observed, int width, int height, int maxReported)
 {
     if (expected.size() != observed.size())
         return "image sizes differ";
@@ -94,8 +97,8 @@ std::string CompareImages(const std::vector<std::uint32_t>& expected, const std:
             if (expected[i] == observed[i])
                 continue;
             if (mismatches++ < maxReported)
-                report += "  (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " + Hex(expected[i]) +
-                          ", observed " + Hex(observed[i]) + "\n";
+                report += "  (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
+                          Hex(expected[i]) + ", observed " + Hex(observed[i]) + "\n";
         }
     }
     if (mismatches == 0)
@@ -103,4 +106,4 @@ std::string CompareImages(const std::vector<std::uint32_t>& expected, const std:
     return std::to_string(mismatches) + " of " + std::to_string(width * height) + " pixels differ\n" + report;
 }
 
-}  // namespace testhost
+} // namespace testhost

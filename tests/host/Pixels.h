@@ -19,9 +19,9 @@ public:
     Framebuffer& operator=(const Framebuffer&) = delete;
 
     bool Complete() const { return complete; }
-    void Bind() const;  // binds it and sets the viewport to its size
+    void Bind() const; // binds it and sets the viewport to its size
     void Clear(std::uint32_t rgba) const;
-    std::vector<std::uint32_t> Read() const;  // bottom row first, RGBA bytes packed little-endian
+    std::vector<std::uint32_t> Read() const; // bottom row first, RGBA bytes packed little-endian
     GLuint Name() const { return framebuffer; }
     GLuint Texture() const { return colour; }
     int Width() const { return width; }
@@ -35,7 +35,8 @@ private:
 
 // A texture of hardwareWidth x hardwareHeight RGBA8 texels, GL_NEAREST,
 // filled with a reproducible random pattern.
-struct PatternTexture {
+struct PatternTexture
+{
     PatternTexture(int hardwareWidth, int hardwareHeight, std::uint32_t seed);
     ~PatternTexture();
     PatternTexture(const PatternTexture&) = delete;
@@ -44,16 +45,17 @@ struct PatternTexture {
     std::uint32_t Texel(int x, int y) const { return texels[static_cast<size_t>(y) * hardwareWidth + x]; }
 
     int hardwareWidth, hardwareHeight;
-    std::vector<std::uint32_t> texels;  // bottom row first
+    std::vector<std::uint32_t> texels; // bottom row first
     GLuint name = 0;
 };
 
 // Compares two images of the same size; answers an empty text when they are
 // equal, else the count of mismatches and the first few, expected against
 // observed.
-std::string CompareImages(const std::vector<std::uint32_t>& expected, const std::vector<std::uint32_t>& observed,
-                          int width, int height, int maxReported = 8);
+std::string CompareImages(const std::vector<std::uint32_t>& expected,
+                          const std::vector<std::uint32_t>& observed, int width, int height,
+                          int maxReported = 8);
 
 std::string Hex(std::uint32_t value);
 
-}  // namespace testhost
+} // namespace testhost

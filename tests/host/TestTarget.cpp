@@ -35,7 +35,8 @@ bool ParseTargetArguments(int* argc, char** argv)
     argv[kept] = nullptr;
     if (target.path.empty() || target.deliverable.empty() || (target.build != 21 && target.build != 16) ||
         target.paramCount == 0) {
-        std::fprintf(stderr, "usage: %s --plugin FILE --deliverable NAME --build 21|16 --params N [gtest options]\n",
+        std::fprintf(stderr,
+                     "usage: %s --plugin FILE --deliverable NAME --build 21|16 --params N [gtest options]\n",
                      argv[0]);
         return false;
     }
@@ -49,4 +50,4 @@ bool ParseTargetArguments(int* argc, char** argv)
     return true;
 }
 
-}  // namespace testhost
+} // namespace testhost

@@ -7,10 +7,11 @@
 
 namespace testhost {
 
-struct TestTarget {
-    std::string path;         // the library file
-    std::string deliverable;  // its deliverable name, e.g. qvorKnobscatter16-v2.1-ffgl21-x64
-    int build = 0;            // 21 or 16
+struct TestTarget
+{
+    std::string path;        // the library file
+    std::string deliverable; // its deliverable name, e.g. qvorKnobscatter16-v2.1-ffgl21-x64
+    int build = 0;           // 21 or 16
     std::uint32_t paramCount = 0;
 };
 
@@ -22,4 +23,4 @@ TestTarget& Target();
 // false with a message on stderr when an option is missing.
 bool ParseTargetArguments(int* argc, char** argv);
 
-}  // namespace testhost
+} // namespace testhost
