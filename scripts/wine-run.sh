@@ -2,7 +2,8 @@
 # Runs one Windows test program under wine, with a real WGL context on Mesa
 # llvmpipe through a private Xvfb.
 #
-#   scripts/wine-run.sh --prefix DIR [--expect-debug-string TEXT]... -- PROGRAM.exe [ARGS...]
+#   scripts/wine-run.sh --prefix DIR [--expect-debug-string TEXT]... [--expect-debug-line TEXT]...
+#                       -- PROGRAM.exe [ARGS...]
 #
 # --prefix DIR   the wine prefix to use (CTest passes <build>/wineprefix). It is
 #                created on first use (about 20 s and 700 MB) and reused after.
@@ -13,6 +14,12 @@
 #                output channel, e.g. a log line of the 2.1 build:
 #                  qvor_wine_test(NAME ... EXPECT_DEBUG_STRING "Program link log: "
 #                                 COMMAND deliverable_tests --plugin ... --gtest_filter=...)
+# --expect-debug-line TEXT
+#                like --expect-debug-string, but the string must be TEXT
+#                exactly, and the program's next debugger output string must
+#                be "\n" alone: a log line written as its text and then a
+#                separate newline. Repeatable. Wine shortens long strings in
+#                its trace, so keep TEXT to a line of text.
 #
 # Paths in ARGS are passed through as they are: give DLLs as Windows paths
 # (Z:\ is the Unix root; tests/CMakeLists.txt has qvor_windows_path). A test
@@ -28,16 +35,18 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 --prefix DIR [--expect-debug-string TEXT]... -- PROGRAM [ARGS...]" >&2
+  echo "usage: $0 --prefix DIR [--expect-debug-string TEXT]... [--expect-debug-line TEXT]... -- PROGRAM [ARGS...]" >&2
   exit 2
 }
 
 prefix=""
 expected=()
+lines=()
 while (($#)); do
   case "$1" in
     --prefix) (($# >= 2)) || usage; prefix=$2; shift 2 ;;
     --expect-debug-string) (($# >= 2)) || usage; expected+=("$2"); shift 2 ;;
+    --expect-debug-line) (($# >= 2)) || usage; lines+=("$2"); shift 2 ;;
     --) shift; break ;;
     *) usage ;;
   esac
@@ -57,7 +66,8 @@ export WINEPREFIX=$prefix
 # No Mono or Gecko: their installers would ask to download.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 winedebug=${WINEDEBUG:--all}
-if ((${#expected[@]})); then
+checks=$((${#expected[@]} + ${#lines[@]}))
+if ((checks)); then
   winedebug="$winedebug,+debugstr"
 fi
 export WINEDEBUG=-all
@@ -124,7 +134,7 @@ if ! [ -f "$prefix/.ready" ]; then
 fi
 
 status=0
-if ((${#expected[@]} == 0)); then
+if ((checks == 0)); then
   WINEDEBUG=$winedebug "$wine" "$@" 9>&- || status=$?
   exit "$status"
 fi
@@ -134,12 +144,48 @@ cat "$work/stderr" >&2
 if ((status != 0)); then
   exit "$status"
 fi
+# The debugger output strings in the order written, as wine traces them:
+# quoted, with backslash, quote, newline, CR and tab escaped; the closing
+# quote is kept, so an entry that ends in '"' is the whole string.
+strings=()
+while IFS= read -r line; do
+  strings+=("${line#*:OutputDebugStringA \"}")
+done < <(grep -F ':OutputDebugStringA "' "$work/stderr" || true)
+
+escape() {
+  local text=${1//\\/\\\\}
+  text=${text//\"/\\\"}
+  text=${text//$'\n'/\\n}
+  text=${text//$'\r'/\\r}
+  text=${text//$'\t'/\\t}
+  printf '%s' "$text"
+}
+
 for text in "${expected[@]}"; do
-  # wine quotes the string and escapes backslashes and quotes in it.
-  escaped=${text//\\/\\\\}
-  escaped=${escaped//\"/\\\"}
-  if ! grep -qF ":OutputDebugStringA \"$escaped" "$work/stderr"; then
+  escaped=$(escape "$text")
+  found=0
+  for string in "${strings[@]}"; do
+    if [[ "$string" == "$escaped"* ]]; then
+      found=1
+      break
+    fi
+  done
+  if ((!found)); then
     echo "wine-run: debug string not found: $text" >&2
+    status=1
+  fi
+done
+for text in "${lines[@]}"; do
+  whole="$(escape "$text")\""
+  found=0
+  for ((i = 0; i + 1 < ${#strings[@]}; ++i)); do
+    if [[ "${strings[i]}" == "$whole" && "${strings[i + 1]}" == '\n"' ]]; then
+      found=1
+      break
+    fi
+  done
+  if ((!found)); then
+    echo "wine-run: debug line not found (the text, then \"\\n\" alone): $text" >&2
     status=1
   fi
 done

@@ -74,7 +74,8 @@ struct Plugin
     {
         return library.Call(code, record, on);
     }
-    std::string Label() const { return argument.path.substr(argument.path.find_last_of('/') + 1); }
+    // The file name, after a Unix or a Windows directory.
+    std::string Label() const { return argument.path.substr(argument.path.find_last_of("/\\") + 1); }
 };
 
 class AllEightLibraries : public ::testing::TestWithParam<int>

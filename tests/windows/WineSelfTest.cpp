@@ -27,3 +27,20 @@ TEST(WineRunner, DebugStringReachesRunner)
 {
     OutputDebugStringA("wine-run probe: 1\n");
 }
+
+// A log line as the 2.1 build writes it: the text, then the newline alone.
+TEST(WineRunner, DebugLineReachesRunner)
+{
+    OutputDebugStringA("wine-run probe: line");
+    OutputDebugStringA("\n");
+}
+
+// Neither is such a line: the newline inside the text, and another string
+// between the text and the newline.
+TEST(WineRunner, DebugLineNotSeparate)
+{
+    OutputDebugStringA("wine-run probe: joined\n");
+    OutputDebugStringA("wine-run probe: interrupted");
+    OutputDebugStringA("wine-run probe: in between");
+    OutputDebugStringA("\n");
+}
