@@ -14,26 +14,17 @@ scripts/install-deps.sh
 export EGL_PLATFORM=surfaceless
 export MESA_SHADER_CACHE_DISABLE=true
 
-start=$SECONDS
-cmake --preset debug
-cmake --build --preset debug
-ctest --preset debug
-echo "Linux stage: $((SECONDS - start)) s"
+# stage <name> <preset> [ctest options]: configure, build and test one preset.
+stage() {
+  local name=$1 preset=$2 start=$SECONDS
+  shift 2
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" "$@"
+  echo "$name: $((SECONDS - start)) s"
+}
 
-start=$SECONDS
-cmake --preset release
-cmake --build --preset release
-ctest --preset release -L 'faults|valgrind'
-echo "Linux release stage (allocation failures, valgrind): $((SECONDS - start)) s"
-
-start=$SECONDS
-cmake --preset fuzz
-cmake --build --preset fuzz
-ctest --preset fuzz
-echo "Fuzz stage: $((SECONDS - start)) s"
-
-start=$SECONDS
-cmake --preset windows-x64
-cmake --build --preset windows-x64
-ctest --preset windows-x64
-echo "Windows stage (wine): $((SECONDS - start)) s"
+stage "Linux stage" debug
+stage "Linux release stage (allocation failures, valgrind)" release -L 'faults|valgrind'
+stage "Fuzz stage" fuzz
+stage "Windows stage (wine)" windows-x64
