@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 // Capability numbers, the input of GetCapability.
 namespace hostcapability {
 enum : std::uint32_t { GLProcessing = 4, HostTime = 5, MinInputs = 10, MaxInputs = 11 };

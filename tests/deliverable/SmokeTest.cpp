@@ -1,6 +1,6 @@
+#include "GlContext.h"
 #include "PluginLibrary.h"
 #include "TestTarget.h"
-#include "GlContext.h"
 
 #include <gtest/gtest.h>
 

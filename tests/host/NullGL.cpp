@@ -130,9 +130,10 @@ void NULLGL_API GenTextures(Sizei count, Uint* names)
 // the platforms built here a caller's arguments are simply left unread.
 #define NULLGL_RECORDING_CALLS(X)                                                                            \
     X(ActiveTexture)                                                                                         \
-    X(AttachShader) X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BufferData) X(CompileShader)           \
-        X(DeleteBuffers) X(DeleteProgram) X(DeleteShader) X(DeleteVertexArrays) X(DeleteTextures)            \
-            X(DrawArrays) X(EnableVertexAttribArray) X(GetProgramInfoLog) X(GetShaderInfoLog) X(LinkProgram) \
+    X(AttachShader)                                                                                          \
+    X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BufferData) X(CompileShader) X(DeleteBuffers)          \
+        X(DeleteProgram) X(DeleteShader) X(DeleteVertexArrays) X(DeleteTextures) X(DrawArrays)               \
+            X(EnableVertexAttribArray) X(GetProgramInfoLog) X(GetShaderInfoLog) X(LinkProgram)               \
                 X(ShaderSource) X(TexParameteri) X(TransformFeedbackVaryings) X(Uniform1f) X(Uniform1i)      \
                     X(Uniform2f) X(Uniform3f) X(Uniform4f) X(UseProgram) X(VertexAttribPointer)              \
                         X(MultiTexCoord2d) X(Viewport) X(Begin) X(End) X(Vertex2f) X(DetachShader) X(Flush)  \
