@@ -6,26 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QVOR_MALLOC_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QVOR_MALLOC_HOOKS 1
-#endif
-#endif
-
-#ifdef QVOR_MALLOC_HOOKS
-// Declared here: not every compiler ships <sanitizer/allocator_interface.h>,
-// but every AddressSanitizer runtime has the function.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
-                                                                            std::size_t),
-                                                         void (*freeHook)(const volatile void*));
-#endif
-
 namespace {
 
-bool gCounting = false;
-std::size_t gCount = 0;
 std::size_t gFailIn = 0;
 bool gFailed = false;
 
@@ -35,60 +17,15 @@ void* Allocate(std::size_t size)
         gFailed = true;
         throw std::bad_alloc();
     }
-#ifndef QVOR_MALLOC_HOOKS
-    if (gCounting)
-        ++gCount;
-#endif
     void* memory = std::malloc(size != 0 ? size : 1);
     if (memory == nullptr)
         throw std::bad_alloc();
     return memory;
 }
 
-#ifdef QVOR_MALLOC_HOOKS
-void CountMalloc(const volatile void*, std::size_t)
-{
-    if (gCounting)
-        ++gCount;
-}
-void IgnoreFree(const volatile void*)
-{
-}
-
-void InstallHooks()
-{
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(&CountMalloc, &IgnoreFree);
-    (void)installed;
-}
-#endif
-
 } // namespace
 
 namespace allocation {
-
-void StartCounting()
-{
-#ifdef QVOR_MALLOC_HOOKS
-    InstallHooks();
-#endif
-    gCount = 0;
-    gCounting = true;
-}
-
-std::size_t StopCounting()
-{
-    gCounting = false;
-    return gCount;
-}
-
-bool CountsMalloc()
-{
-#ifdef QVOR_MALLOC_HOOKS
-    return true;
-#else
-    return false;
-#endif
-}
 
 void FailNthNew(std::size_t n)
 {

@@ -1,20 +1,10 @@
-// Heap allocations seen from the unit tests: counted over a stretch of code,
-// and operator new made to fail on purpose.
-//
-// In the sanitizer build the allocator's malloc hook sees every malloc and
-// every operator new. Elsewhere only operator new (replaced in this binary)
-// is counted.
+// Operator new made to fail on purpose in the unit tests. (Counting
+// allocations is testhost::AllocationCounter's job.)
 #pragma once
 
 #include <cstddef>
 
 namespace allocation {
-
-// The number of allocations between Start and Stop (single-threaded tests).
-void StartCounting();
-std::size_t StopCounting();
-// Whether plain malloc calls are counted too.
-bool CountsMalloc();
 
 // The n-th operator new from now on (1 = the next one) throws
 // std::bad_alloc, once; 0 disarms.

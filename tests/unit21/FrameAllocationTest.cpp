@@ -1,7 +1,7 @@
 // A frame allocates nothing: the effect's frames through the host entry, on
 // GL entry points that do no driver work, so that every allocation counted is
 // the plug-in's own.
-#include "AllocationControl.h"
+#include "AllocationCounter.h"
 #include "NullGLTest.h"
 
 #include "HostInterface.h"
@@ -21,17 +21,21 @@ class FrameAllocation : public NullGLTest
 
 TEST_F(FrameAllocation, TheCountSeesTheAllocationsItShould)
 {
-    allocation::StartCounting();
-    const auto made = std::make_unique<int>(7);
-    const std::size_t counted = allocation::StopCounting();
-    EXPECT_GE(counted, 1u) << "operator new went uncounted";
-    if (allocation::CountsMalloc()) {
-        allocation::StartCounting();
-        void* memory = std::malloc(16);
-        const std::size_t mallocs = allocation::StopCounting();
-        std::free(memory);
-        EXPECT_EQ(mallocs, 1u) << "malloc went uncounted";
+    std::size_t counted = 0;
+    {
+        const testhost::AllocationCounter counter;
+        const auto made = std::make_unique<int>(7);
+        counted = counter.Allocations();
     }
+    EXPECT_GE(counted, 1u) << "operator new went uncounted";
+    std::size_t mallocs = 0;
+    {
+        const testhost::AllocationCounter counter;
+        void* volatile memory = std::malloc(16); // volatile: the optimiser may not elide the pair
+        mallocs = counter.Allocations();
+        std::free(memory);
+    }
+    EXPECT_EQ(mallocs, 1u) << "malloc went uncounted";
 }
 
 TEST_F(FrameAllocation, NoFrameAfterTheFirstAllocates)
@@ -50,20 +54,23 @@ TEST_F(FrameAllocation, NoFrameAfterTheFirstAllocates)
     ASSERT_EQ(plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance), HostSuccess);
 
     testhost::nullgl::ClearLog();
-    allocation::StartCounting();
-    for (int number = 2; number <= 200; ++number) {
-        const double time = number / 60.0;
-        plugMain(HostCodes::SetHostTime, HostValueFromPointer(&time), instance);
-        const BeatInfo beat{120.0f + static_cast<float>(number), 0.5f};
-        plugMain(HostCodes::SetBeatInfo, HostValueFromPointer(&beat), instance);
-        const ParamValueInput value{static_cast<std::uint32_t>(number) % identity::kParamCount,
-                                    FloatBits(std::sin(static_cast<float>(number)))};
-        plugMain(HostCodes::SetParamValue, HostValueFromPointer(&value), instance);
-        if (number % 50 == 0)
-            plugMain(HostCodes::SetViewport, HostValueFromPointer(&viewport), instance);
-        plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance);
+    std::size_t allocations = 0;
+    {
+        const testhost::AllocationCounter counter;
+        for (int number = 2; number <= 200; ++number) {
+            const double time = number / 60.0;
+            plugMain(HostCodes::SetHostTime, HostValueFromPointer(&time), instance);
+            const BeatInfo beat{120.0f + static_cast<float>(number), 0.5f};
+            plugMain(HostCodes::SetBeatInfo, HostValueFromPointer(&beat), instance);
+            const ParamValueInput value{static_cast<std::uint32_t>(number) % identity::kParamCount,
+                                        FloatBits(std::sin(static_cast<float>(number)))};
+            plugMain(HostCodes::SetParamValue, HostValueFromPointer(&value), instance);
+            if (number % 50 == 0)
+                plugMain(HostCodes::SetViewport, HostValueFromPointer(&viewport), instance);
+            plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance);
+        }
+        allocations = counter.Allocations();
     }
-    const std::size_t allocations = allocation::StopCounting();
     EXPECT_EQ(allocations, 0u) << "199 frames allocated";
     EXPECT_GE(testhost::nullgl::Count(), 199u * 20u) << "the frames made their GL calls";
 

@@ -2,7 +2,7 @@
 // queries answered by the prototype once it exists, and the instance codes,
 // display texts of every length included. Counted through the host entry on
 // GL entry points that do no driver work.
-#include "AllocationControl.h"
+#include "AllocationCounter.h"
 #include "NullGLTest.h"
 
 #include "HostInterface.h"
@@ -42,10 +42,10 @@ protected:
     // The allocations of `calls` host calls of `code`.
     std::size_t Allocations(HostCode code, HostValue input, void* target, int calls = 3)
     {
-        allocation::StartCounting();
+        const testhost::AllocationCounter counter;
         for (int call = 0; call < calls; ++call)
             plugMain(code, input, target);
-        return allocation::StopCounting();
+        return counter.Allocations();
     }
 
     const Viewport viewport{0, 0, 1920, 1080};
