@@ -295,12 +295,12 @@ public:
 
     Instantiator(Kind kind, const Build& build)
         : kind(kind), scene(SceneFor(build.profile, kResolutions[0])), library(LibraryFor(build)),
-          fragment21(std::string(benchtext::kFragmentHeader21) + benchtext::kHeaderAddition21 +
-                     benchtext::kEffectLine21)
+          fragment21(std::string(shadertext::kFragmentHeader21) + shadertext::kHeaderAddition21 +
+                     shadertext::kEffectLine21)
     {
         const bool core = build.profile == Profile::Core41;
-        vertex = core ? benchtext::kVertex21 : benchtext::kVertex16;
-        fragment = core ? fragment21.c_str() : benchtext::kFragment16;
+        vertex = core ? shadertext::kVertex21 : shadertext::kVertex16;
+        fragment = core ? fragment21.c_str() : shadertext::kFragment16;
         if (kind == Plugin)
             Instance first(build, scene.viewport); // the one-time entry-point load, the prototype
     }

@@ -96,8 +96,8 @@ bool BareCompileAndLink(const char* vertexText, const char* fragmentText)
 Direct21::Direct21()
 {
     const std::string fragment =
-        std::string(benchtext::kFragmentHeader21) + benchtext::kHeaderAddition21 + benchtext::kEffectLine21;
-    program = CompileAndLink(benchtext::kVertex21, fragment.c_str(), &error);
+        std::string(shadertext::kFragmentHeader21) + shadertext::kHeaderAddition21 + shadertext::kEffectLine21;
+    program = CompileAndLink(shadertext::kVertex21, fragment.c_str(), &error);
     GL().GenVertexArrays(1, &vertexArray);
     GL().GenBuffers(1, &vertexBuffer);
     GL().BindVertexArray(vertexArray);
@@ -154,7 +154,7 @@ void Direct21::Frame(const hostrec::TextureRecord& texture, const hostrec::Viewp
 
 Direct16::Direct16()
 {
-    program = CompileAndLink(benchtext::kVertex16, benchtext::kFragment16, &error);
+    program = CompileAndLink(shadertext::kVertex16, shadertext::kFragment16, &error);
     if (Extra().MultiTexCoord2d == nullptr)
         error = "glMultiTexCoord2d is missing";
 }

@@ -8,19 +8,8 @@
 #include "HostRecords.h"
 
 #include <cstdint>
-#include <cstring>
 
 // Capability numbers, the input of GetCapability.
 namespace hostcapability {
 enum : std::uint32_t { GLProcessing = 4, HostTime = 5, MinInputs = 10, MaxInputs = 11 };
 }
-
-namespace hostrec {
-// A float's bits in the low half, the high half zero: a float answer.
-inline Word FloatWord(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-} // namespace hostrec

@@ -1,7 +1,7 @@
 // The codes that name no instance, answered by the prototype, and the answers
 // of a 2.1 deliverable to codes it does not handle, null records and null
 // instances: every failure word exactly, in all 64 bits.
-#include "DeliverableIdentity.h"
+#include "ExpectedTexts.h"
 #include "Ffgl21Fixture.h"
 
 #include <string>
@@ -47,7 +47,7 @@ TEST_F(Ffgl21Queries, GetParamCountAsTheFirstCallAnswersN)
 TEST_F(Ffgl21Queries, EveryParameterIsAFloatNamedByItsNumberWithDefaultZeroAndRangeZeroOne)
 {
     for (std::uint32_t index = 0; index < ParamCount(); ++index) {
-        EXPECT_EQ(Text(Call(hostcode::GetParamName, index)), deliverable::ExpectedParamName(index + 1))
+        EXPECT_EQ(Text(Call(hostcode::GetParamName, index)), testhost::ExpectedParamName(index + 1))
             << index;
         EXPECT_EQ(Call(hostcode::GetParamType, index), Word{10}) << index;
         EXPECT_EQ(Call(hostcode::GetParamDefault, index), FloatWord(0.0f)) << index;

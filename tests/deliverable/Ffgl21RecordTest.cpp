@@ -1,6 +1,6 @@
 // The registration record of a 2.1 deliverable, byte for byte as the host
 // reads it.
-#include "DeliverableIdentity.h"
+#include "ExpectedTexts.h"
 #include "Ffgl21Fixture.h"
 
 #include <string>
@@ -20,7 +20,7 @@ std::string Field(const unsigned char* bytes, std::size_t size)
 
 TEST_F(Ffgl21Record, TheLibraryIsTheDeliverableForItsParameterCount)
 {
-    EXPECT_EQ(testhost::Target().deliverable, deliverable::ExpectedDeliverable(ParamCount(), "ffgl21"));
+    EXPECT_EQ(testhost::Target().deliverable, testhost::ExpectedDeliverable(ParamCount(), "ffgl21"));
 }
 
 TEST_F(Ffgl21Record, GetInfoAsTheFirstCallAnswersTheInfoBlock)
@@ -32,9 +32,9 @@ TEST_F(Ffgl21Record, GetInfoAsTheFirstCallAnswersTheInfoBlock)
     EXPECT_EQ(info->type, 0u) << "an effect";
 
     // The ID fills its four bytes; the name is padded with zeros to 16.
-    const std::string id = deliverable::ExpectedId(ParamCount());
+    const std::string id = testhost::ExpectedId(ParamCount());
     EXPECT_EQ(Field(info->id, 4), id);
-    const std::string name = deliverable::ExpectedName(ParamCount());
+    const std::string name = testhost::ExpectedName(ParamCount());
     ASSERT_EQ(name.size(), 14u);
     EXPECT_EQ(Field(info->name, 16), name + std::string(2, '\0'));
     EXPECT_EQ(Info(), info) << "the same record on every call";
@@ -52,7 +52,7 @@ TEST_F(Ffgl21Record, GetExtendedInfoAnswersTheBlockBehindTheInfoBlock)
     EXPECT_EQ(extended->extendedData, nullptr);
 
     ASSERT_NE(extended->description, nullptr);
-    EXPECT_STREQ(extended->description, deliverable::ExpectedDescription(ParamCount()).c_str());
+    EXPECT_STREQ(extended->description, testhost::ExpectedDescription(ParamCount()).c_str());
 
     ASSERT_NE(extended->about, nullptr);
     const std::string about = extended->about;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace hostrec {
 
@@ -120,6 +121,25 @@ inline Word FromPointer(const void* p)
 template <typename T> T* ToPointer(Word w)
 {
     return reinterpret_cast<T*>(static_cast<std::uintptr_t>(w));
+}
+// A float's bits, as a float travels in the low half of a word.
+inline std::uint32_t FloatBits(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+// A float answer: its bits in the low half, the high half zero.
+inline Word FloatWord(float value)
+{
+    return FloatBits(value);
+}
+inline float FloatFromWord(Word w)
+{
+    const std::uint32_t bits = Low(w);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 } // namespace hostrec

@@ -1,12 +1,13 @@
 // The texts that a deliverable with N parameters must carry, derived from N
-// alone, so that every library is checked against the same rule.
+// alone, so that every library (and every core linked into a unit test) is
+// checked against the same rule.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-namespace deliverable {
+namespace testhost {
 
 // Two digits with a leading zero: "04", "16".
 inline std::string TwoDigits(std::uint32_t n)
@@ -33,9 +34,10 @@ inline std::string ExpectedDeliverable(std::uint32_t n, const std::string& build
 {
     return "qvorKnobscatter" + TwoDigits(n) + "-v2.1-" + buildTag + "-x64";
 }
+// The name of parameter `number`, counted from 1: "Param 01".
 inline std::string ExpectedParamName(std::uint32_t number)
 {
     return "Param " + TwoDigits(number);
 }
 
-} // namespace deliverable
+} // namespace testhost

@@ -1,9 +1,9 @@
-// The GLSL texts that the deliverables hand to the driver, as the benchmark's
-// own copies: the floors compile exactly what the plug-ins compile. (The
-// benchmark checks at start that a floor draws the plug-in's picture.)
+// The GLSL texts that the deliverables hand to the driver, written here apart
+// from the plug-ins' own copies: the tests compare what the plug-ins give the
+// driver with these, and the benchmarks' floors compile exactly these.
 #pragma once
 
-namespace benchtext {
+namespace shadertext {
 
 // FFGL 2.1: the vertex text, and the fragment source as the plug-in assembles
 // it (the shader layer's header, the effect layer's addition, the effect's
@@ -43,4 +43,4 @@ constexpr char kFragment16[] =
     "gl_TexCoord[0].st); gl_FragColor = c; }";
 static_assert(sizeof kVertex16 - 1 == 133 && sizeof kFragment16 - 1 == 118, "the 1.6 texts");
 
-} // namespace benchtext
+} // namespace shadertext
