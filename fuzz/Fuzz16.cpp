@@ -54,7 +54,6 @@ fuzzhost::BuildRules Rules()
     rules.viewportRecordRequired = false;
     rules.elementCountOfParam = 1;
     rules.usageOfParam = 0;
-    rules.drawsZeroSizedTexture = false;
     rules.driverStep = &DriverStep;
     rules.setUpDriver = &SetUpDriver;
     rules.plugMain = &plugMain;

@@ -52,7 +52,6 @@ fuzzhost::BuildRules Rules()
     rules.elementCountOfParam = 0xFFFFFFFFu;
     rules.usageOfParam = 0xFFFFFFFFu;
     // The size quotient is not guarded; it goes to the shader as it is.
-    rules.drawsZeroSizedTexture = true;
     rules.driverStep = &DriverStep;
     rules.setUpDriver = &SetUpDriver;
     rules.plugMain = &plugMain;

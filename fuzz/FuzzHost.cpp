@@ -243,7 +243,6 @@ private:
         ParamValueRecord paramValue{};
         FrameRecord frame{};
         bool frameUsable = false;
-        bool textureZeroSized = false;
         RangeRecord* range = nullptr;
         std::uint32_t rangeIndex = 0;
     };
@@ -389,8 +388,6 @@ private:
             texture.hardwareWidth = in.Number32();
             texture.hardwareHeight = in.Number32();
             texture.handle = in.Number32();
-            if (i == 0)
-                call.textureZeroSized = texture.hardwareWidth == 0 || texture.hardwareHeight == 0;
             textures.push_back(records.Make(texture));
         }
         if (!textures.empty())
@@ -543,8 +540,6 @@ private:
     {
         if (call.instance == nullptr || !call.recordGiven || !call.frameUsable)
             return ExpectAnswer(kFailure, "ProcessGLFrame without an instance, a record or an input texture");
-        if (call.textureZeroSized && !rules.drawsZeroSizedTexture)
-            return ExpectAnswer(kFailure, "ProcessGLFrame with a texture of no size");
         ExpectAnswer(kSuccess, "ProcessGLFrame with an input texture");
     }
 

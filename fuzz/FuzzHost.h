@@ -58,8 +58,6 @@ struct BuildRules
     // Element count and usage of an existing (float) parameter.
     std::uint32_t elementCountOfParam;
     std::uint32_t usageOfParam;
-    // Frames with an input texture whose hardware size has a zero side draw.
-    bool drawsZeroSizedTexture;
     // Sets the GL driver's state between calls, replacing the last one: kind
     // 0 the shader faults of FaultGL.h from the choice, kind 1 a fault of the
     // build's own, any other kind a healthy driver. Answers whether a new

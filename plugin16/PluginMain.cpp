@@ -139,10 +139,14 @@ HostValue HostCreateGLInstance(const Viewport* viewport)
     if (gPrototype == nullptr && (EnsurePrototype() != HostSuccess || gPrototype == nullptr))
         return kAllOnesWord;
 
-    PendingInstance pending;
-    if (gPluginInfo->factory(&pending.instance) == HostFailure || pending.instance == nullptr)
+    // A factory that answers failure keeps what it made, if anything: its
+    // pointer is never ours to free.
+    CFreeFrameGLPlugin* made = nullptr;
+    if (gPluginInfo->factory(&made) == HostFailure || made == nullptr)
         return kAllOnesWord;
-    CFreeFrameGLPlugin* const instance = pending.instance;
+    PendingInstance pending;
+    pending.instance = made;
+    CFreeFrameGLPlugin* const instance = made;
     instance->selfPointer = instance;
 
     // Every instance starts from the defaults the effect registered, whatever
@@ -309,9 +313,13 @@ std::uint32_t EnsurePrototype()
         return HostFailure;
     if (gPrototype != nullptr)
         return HostSuccess;
-    if (gPluginInfo->factory(&gPrototype) == HostFailure)
+    // The prototype is published only when the factory made one; a failing
+    // factory's pointer is neither kept nor freed.
+    CFreeFrameGLPlugin* made = nullptr;
+    if (gPluginInfo->factory(&made) == HostFailure || made == nullptr)
         return HostFailure;
-    return gPrototype != nullptr ? HostSuccess : HostFailure;
+    gPrototype = made;
+    return HostSuccess;
 }
 
 // plugMain: the FFGL 1.6 host interface, codes 0 to 33.

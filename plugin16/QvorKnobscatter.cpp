@@ -38,9 +38,17 @@ std::uint32_t QvorKnobscatter::StartGL(const Viewport*)
     // with no program current.
     shader.CompileEffectSources();
     // The sampler reads unit 0, its starting value, where the input is bound.
-    shader.Activate();
+    // A program that did not link is never made current: GL would refuse it
+    // and leave an error in the host's context.
+    if (ProgramLinked())
+        shader.Activate();
     shader.Deactivate();
     return 0;
+}
+
+bool QvorKnobscatter::ProgramLinked() const
+{
+    return shader.programId != 0 && shader.linkStatus == GL_TRUE;
 }
 
 std::uint32_t QvorKnobscatter::StopGL()
@@ -68,11 +76,17 @@ std::uint32_t QvorKnobscatter::RenderFrame(const FrameInput* input)
         input->inputTextures[0] == nullptr)
         return HostFailure;
     const TextureInfo& texture = *input->inputTextures[0];
-    // A texture without an allocation has no used part to draw.
+    // A texture without an allocation has no used part: nothing is drawn,
+    // and the frame is still a frame.
     if (texture.hardwareWidth == 0 || texture.hardwareHeight == 0)
-        return HostFailure;
+        return 0;
 
-    shader.Activate();
+    // Without a linked program the quad goes through no program at all,
+    // never through the one the host left current.
+    if (ProgramLinked())
+        shader.Activate();
+    else
+        shader.Deactivate();
     const double smax = static_cast<double>(texture.width) / texture.hardwareWidth;
     const double tmax = static_cast<double>(texture.height) / texture.hardwareHeight;
     glActiveTexture(GL_TEXTURE0);

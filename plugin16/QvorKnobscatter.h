@@ -27,6 +27,10 @@ public:
 
     std::vector<float> paramValues; // one per parameter index, sized once
     FFGLShader shader;
+
+private:
+    // Whether there is a program that GL accepts as current.
+    bool ProgramLinked() const;
 };
 
 // The registered InstanceFactory: a new QvorKnobscatter in *instance and 0,

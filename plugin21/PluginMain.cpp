@@ -111,14 +111,24 @@ HostValue CreateGLInstance(const Viewport* viewport)
     return HostValueFromPointer(made.release());
 }
 
+// Once the instance is deleted the host must forget it, so the answer is
+// success even when a hook threw: a host that read failure as "still alive"
+// would use the freed pointer again. A Detach that throws still lets StopGL
+// run, so that no GL object outlives its instance.
 HostValue DestroyGLInstance(PluginBase* instance)
 {
     const std::unique_ptr<PluginBase> doomed(instance);
     if (doomed->attached) {
-        doomed->Detach();
         doomed->attached = false;
+        try {
+            doomed->Detach();
+        } catch (...) {
+        }
     }
-    doomed->StopGL();
+    try {
+        doomed->StopGL();
+    } catch (...) {
+    }
     return HostSuccess;
 }
 

@@ -28,9 +28,10 @@ const ZeroHardwareCase kZeroHardwareCases[] = {
 
 using Ffgl16Reliability = Host;
 
-// The 1.6 build refuses a texture without an allocation before any GL call:
-// nothing is drawn and the host's bindings stay as they were.
-TEST_F(Ffgl16Reliability, AZeroHardwareSizeIsRefusedWithoutAGLCall)
+// The 1.6 build draws nothing for a texture without an allocation, makes no
+// GL call for it, and the frame still succeeds: the host's bindings stay as
+// they were.
+TEST_F(Ffgl16Reliability, AZeroHardwareSizeDrawsNothingWithoutAGLCall)
 {
     void* instance = NewInstance();
     ASSERT_NE(instance, nullptr);
@@ -43,7 +44,8 @@ TEST_F(Ffgl16Reliability, AZeroHardwareSizeIsRefusedWithoutAGLCall)
         GL().ActiveTexture(GL_TEXTURE2);
         GL().BindTexture(GL_TEXTURE_2D, hostTexture.name);
         EXPECT_EQ(DrawFrame(instance, {c.width, c.height, c.hardwareWidth, c.hardwareHeight, pattern.name}),
-                  kFailure);
+                  kSuccess);
+        EXPECT_EQ(GL().GetError(), static_cast<GLenum>(GL_NO_ERROR));
         GLint active = 0, bound = 0;
         GL().GetIntegerv(GL_ACTIVE_TEXTURE, &active);
         GL().GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

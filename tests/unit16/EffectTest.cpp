@@ -130,8 +130,10 @@ TEST_F(EffectFrame, WithoutAProgramTheQuadIsDrawnAndProgramZeroMadeCurrent)
     TextureInfo texture{64, 32, 64, 32, 7};
     ASSERT_EQ(Render(1, &texture), 0u);
     const auto names = stubgl::Names();
-    ASSERT_EQ(names.size(), 6u);
-    EXPECT_EQ(names.front(), "glActiveTexture");
+    ASSERT_EQ(names.size(), 7u);
+    EXPECT_EQ(names.front(), "glUseProgram") << "program 0, before the quad";
+    EXPECT_EQ(stubgl::CallAt(0).args[0], 0.0);
+    EXPECT_EQ(names[1], "glActiveTexture");
     EXPECT_EQ(names.back(), "glUseProgram");
 }
 
@@ -142,8 +144,10 @@ TEST_F(EffectFrame, WithoutAUsableTextureNothingIsCalled)
     TextureInfo texture{64, 32, 64, 32, 7};
     EXPECT_EQ(Render(0, &texture), HostFailure);
     EXPECT_EQ(Render(1, nullptr), HostFailure);
-    EXPECT_EQ(Render(1, &noAllocation), HostFailure);
-    EXPECT_EQ(Render(1, &noHeight), HostFailure);
+    TextureInfo neither{64, 32, 0, 0, 7};
+    EXPECT_EQ(Render(1, &noAllocation), 0u) << "a frame with nothing to draw";
+    EXPECT_EQ(Render(1, &noHeight), 0u) << "a frame with nothing to draw";
+    EXPECT_EQ(Render(1, &neither), 0u) << "a frame with nothing to draw";
     const FrameInput noArray{1, nullptr};
     EXPECT_EQ(effect->RenderFrame(&noArray), HostFailure);
     EXPECT_EQ(stubgl::CallCount(), 0) << ::testing::PrintToString(stubgl::Names());

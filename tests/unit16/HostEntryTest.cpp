@@ -21,6 +21,7 @@ struct Behaviour
     bool factoryFails = false;
     bool factoryStoresNothing = false;
     bool factoryThrows = false;
+    bool factoryFailsLeavingAnObject = false; // answers failure, the pointer still set
     std::uint32_t setFloatAnswer = 0;
     std::uint32_t startAnswer = 0;
     bool startThrows = false;
@@ -109,10 +110,18 @@ public:
     }
 };
 
+CFreeFrameGLPlugin* gLeftBehind = nullptr;
+
 std::uint32_t ProbeFactory(CFreeFrameGLPlugin** instance)
 {
     if (gBehaviour.factoryThrows)
         throw std::bad_alloc();
+    if (gBehaviour.factoryFailsLeavingAnObject) {
+        // Still the factory's own: the host entry must neither keep nor free it.
+        gLeftBehind = new Probe;
+        *instance = gLeftBehind;
+        return HostFailure;
+    }
     if (gBehaviour.factoryFails)
         return HostFailure;
     if (gBehaviour.factoryStoresNothing)
@@ -216,6 +225,31 @@ TEST_F(HostEntry, FailedInstantiationLeavesNothingBehind)
         EXPECT_EQ(gEvents, c.events) << c.what;
         EXPECT_EQ(gLive, 1) << c.what << ": only the prototype remains";
         gBehaviour = Behaviour{};
+    }
+}
+
+TEST_F(HostEntry, AFailingFactorysPointerIsNeitherKeptNorFreed)
+{
+    const struct
+    {
+        const char* what;
+        bool prototypeFirst;
+    } cases[] = {{"making the prototype", false}, {"making an instance", true}};
+    for (const auto& c : cases) {
+        if (c.prototypeFirst)
+            MakePrototype();
+        gBehaviour.factoryFailsLeavingAnObject = true;
+        gEvents.clear();
+        const HostValue answer =
+            c.prototypeFirst ? CreateInstance() : plugMain(HostCodes::CreatePrototype, 0, nullptr);
+        EXPECT_EQ(answer, c.prototypeFirst ? kAllOnesWord : kFailureWord) << c.what;
+        EXPECT_EQ(gEvents, Events{}) << c.what << ": nothing deleted, nothing started";
+        EXPECT_EQ(gPrototype == gLeftBehind, false) << c.what << ": not published as the prototype";
+        gBehaviour.factoryFailsLeavingAnObject = false;
+        delete gLeftBehind; // a second delete would be reported by the sanitizer
+        gLeftBehind = nullptr;
+        plugMain(HostCodes::DestroyPrototype, 0, nullptr);
+        EXPECT_EQ(gLive, 0) << c.what;
     }
 }
 

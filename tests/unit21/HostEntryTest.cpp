@@ -398,6 +398,31 @@ TEST_F(HostEntry, DestroyGLInstanceDetachesOnlyAnAttachedInstance)
     EXPECT_EQ(Probe().calls, (Calls{"StopGL", "~Probe"}));
 }
 
+// The instance is gone once DestroyGLInstance returns, whatever its hooks
+// did, so the host is told success and never uses the pointer again.
+TEST_F(HostEntry, DestroyGLInstanceDeletesAndAnswersSuccessWhenAHookThrows)
+{
+    const struct
+    {
+        const char* throwIn;
+        Calls expected;
+    } cases[] = {
+        {"Detach", {"Detach", "StopGL", "~Probe"}},
+        {"StopGL", {"Detach", "StopGL", "~Probe"}},
+    };
+    for (const auto& c : cases) {
+        ffgl::PluginBase* attached = nullptr;
+        CreateProbe(&attached);
+        attached->attached = true;
+        Probe().calls.clear();
+        Probe().throwIn = c.throwIn;
+        const int destroyed = Probe().destroyed;
+        EXPECT_EQ(Call(HostCodes::DestroyGLInstance, 0, attached), HostValue{HostSuccess}) << c.throwIn;
+        EXPECT_EQ(Probe().calls, c.expected) << c.throwIn;
+        EXPECT_EQ(Probe().destroyed, destroyed + 1) << c.throwIn << ": deleted once";
+    }
+}
+
 TEST_F(HostEntry, CreateGLInstanceWithANullViewportMakesNothing)
 {
     EXPECT_EQ(Call(HostCodes::CreateGLInstance, 0), kFailureWord);
