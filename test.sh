@@ -9,10 +9,12 @@
 # made on the first run).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 export EGL_PLATFORM=surfaceless
 export MESA_SHADER_CACHE_DISABLE=true
+# CTest runs as many tests at once as the machine has processors.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 # stage <name> <preset> [ctest options]: configure, build and test one preset.
 stage() {
