@@ -9,6 +9,7 @@
 #include "Platform.h"
 #include "PluginInfo.h"
 #include "PluginMain.h"
+#include "ShaderTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,7 @@ TEST(ShaderPluginState, StartsItsClockAtConstructionWithNothingBuilt)
     EXPECT_EQ(plugin.previousSeconds, 0.0f);
     EXPECT_EQ(plugin.fragmentText, "");
     EXPECT_EQ(plugin.vertexShaderText, "");
-    EXPECT_EQ(plugin.fragmentHeader, "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\n"
-                                     "uniform float time;\nuniform float deltaTime;\nuniform int frame;\n"
-                                     "uniform float bpm;\nuniform float phase;\n");
+    EXPECT_EQ(plugin.fragmentHeader, shadertext::kFragmentHeader21);
     EXPECT_TRUE(plugin.includedSnippets.empty());
     EXPECT_TRUE(plugin.fftParams.empty());
     EXPECT_EQ(plugin.program.programId, 0u);
