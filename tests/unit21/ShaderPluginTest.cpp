@@ -110,7 +110,7 @@ TEST_F(ShaderPlugin, BuiltinUniformsFollowTheClockTheBeatAndTheViewport)
     EXPECT_EQ(UniformVec2(program, "resolution"), (std::vector<float>{16.0f, 16.0f}));
 
     effect.UpdateTime(1000.0);
-    const BeatInfo beat{140.0f, 0.25f};
+    const BeatInfo beat{-30.0f, 7.5f}; // taken as it comes, however odd
     effect.UpdateBeat(&beat);
     const Viewport wider{3, 4, 640, 360};
     effect.ChangeViewport(&wider);
@@ -120,9 +120,15 @@ TEST_F(ShaderPlugin, BuiltinUniformsFollowTheClockTheBeatAndTheViewport)
     EXPECT_NE(secondTime, 1000.0f) << "the host's time plays no part";
     EXPECT_GE(secondTime, firstTime);
     EXPECT_EQ(UniformFloat(program, "deltaTime"), secondTime - firstTime);
-    EXPECT_EQ(UniformFloat(program, "bpm"), 140.0f);
-    EXPECT_EQ(UniformFloat(program, "phase"), 0.25f);
+    EXPECT_EQ(UniformFloat(program, "bpm"), -30.0f);
+    EXPECT_EQ(UniformFloat(program, "phase"), 7.5f);
     EXPECT_EQ(UniformVec2(program, "resolution"), (std::vector<float>{640.0f, 360.0f}));
+
+    const BeatInfo stopped{0.0f, 0.0f};
+    effect.UpdateBeat(&stopped);
+    ASSERT_EQ(effect.RenderFrame(&frame), HostSuccess);
+    EXPECT_EQ(UniformFloat(program, "bpm"), 0.0f) << "a stopped beat is no reason to keep the last tempo";
+    EXPECT_EQ(UniformFloat(program, "phase"), 0.0f);
     effect.StopGL();
 }
 
