@@ -1,6 +1,7 @@
 // The effect: its parameters, its values and the calls of one frame, on
 // stub entry points (no context: the system library ignores the four
 // direct GL 1.1 calls).
+#include "ExpectedTexts.h"
 #include "GLEntryPoints.h"
 #include "PluginIdentity.h"
 #include "QvorKnobscatter.h"
@@ -33,11 +34,11 @@ TEST(Effect, RegistersNFloatParametersNamedWithTwoDigits)
     EXPECT_EQ(effect->maxInputCount, 1);
     EXPECT_FALSE(effect->TimeAware());
     for (std::uint32_t i = 0; i < 16; ++i) {
-        char expected[17] = {};
-        std::snprintf(expected, sizeof expected, "Param %02u", i + 1);
+        std::string expected = testhost::ExpectedParamName(i + 1);
+        expected.resize(16, '\0'); // the name field is zero-filled
         const char* name = effect->QueryParamName(i);
         ASSERT_NE(name, nullptr) << i;
-        EXPECT_EQ(std::string(name, 16), std::string(expected, 16)) << i;
+        EXPECT_EQ(std::string(name, 16), expected) << i;
         EXPECT_EQ(effect->QueryParamType(i), 10u) << i;
         EXPECT_EQ(effect->QueryParamDefault(i), HostValue{0}) << i;
     }

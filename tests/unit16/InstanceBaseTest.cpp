@@ -1,12 +1,12 @@
 // The instance base: its default operations, input status and display texts.
 #include "FreeFrameGLPlugin.h"
+#include "PluginMain.h"
 #include "QvorKnobscatter.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -88,7 +88,6 @@ TEST_F(DisplayText, FormatsTheCurrentValueWithSixDecimals)
         ASSERT_EQ(text, gDisplayText) << c.text;
         EXPECT_STREQ(text, c.text);
     }
-    EXPECT_EQ(std::strlen("-340282346638528859811704183484516925440.000000"), 47u);
 }
 
 TEST_F(DisplayText, TwoQueriesShareOneBuffer)
@@ -103,27 +102,46 @@ TEST_F(DisplayText, TwoQueriesShareOneBuffer)
     EXPECT_STREQ(first, "0.750000"); // the first text is gone
 }
 
-TEST_F(DisplayText, ReadsThroughSelfPointer)
-{
-    CFreeFrameGLPlugin* other = nullptr;
-    ASSERT_EQ(CreateQvorKnobscatter(&other), 0u);
-    std::unique_ptr<CFreeFrameGLPlugin> owner(other);
-    other->SetFloatParam(0, 0.125f);
-    effect->SetFloatParam(0, 0.5f);
-    effect->selfPointer = other;
-    EXPECT_STREQ(effect->ParamDisplayText(0), "0.125000");
-}
-
 TEST_F(DisplayText, AbsentIndexAnswersNull)
 {
     for (std::uint32_t index : {16u, 17u, 0xFFFFFFFFu})
         EXPECT_EQ(effect->ParamDisplayText(index), nullptr) << index;
 }
 
-TEST_F(DisplayText, TextEntryAnswersGetTextParam)
+// Two effects set up as the host entry sets up its instances, driven through
+// plugMain's instance codes: every display text shows the value of its own
+// instance and parameter.
+TEST(InstanceBaseDisplayText, EachInstanceAndParameterShowsItsOwnValue)
 {
-    effect->head->typeCode = 100;
-    EXPECT_EQ(HostValueFromPointer(effect->ParamDisplayText(0)), kAllOnesWord);
+    constexpr std::uint32_t kParams = 16;
+    std::unique_ptr<CFreeFrameGLPlugin> instances[2];
+    for (auto& instance : instances) {
+        CFreeFrameGLPlugin* made = nullptr;
+        ASSERT_EQ(CreateQvorKnobscatter(&made), 0u);
+        instance.reset(made);
+        made->selfPointer = made;
+    }
+    // Distinct quarters, exact in a float and in six decimals.
+    const auto value = [](std::size_t instance, std::uint32_t index) {
+        return static_cast<float>(instance * kParams + index + 1) * 0.25f;
+    };
+    for (std::size_t k = 0; k < 2; ++k) {
+        for (std::uint32_t i = 0; i < kParams; ++i) {
+            const ParamValueInput input{i, HostValueFromU32(FloatBits(value(k, i)))};
+            ASSERT_EQ(plugMain(HostCodes::SetParamValue, HostValueFromPointer(&input), instances[k].get()),
+                      HostValue{0});
+        }
+    }
+    for (std::size_t k = 0; k < 2; ++k) {
+        for (std::uint32_t i = 0; i < kParams; ++i) {
+            const HostValue text = plugMain(HostCodes::GetParamDisplayText, i, instances[k].get());
+            ASSERT_NE(PointerFromHostValue(text), nullptr);
+            EXPECT_STREQ(static_cast<const char*>(PointerFromHostValue(text)),
+                         std::to_string(value(k, i)).c_str())
+                << "instance " << k << ", parameter " << i;
+        }
+    }
+    plugMain(HostCodes::DestroyPrototype, 0, nullptr); // made on demand by SetParamValue
 }
 
 TEST(InstanceBaseDisplayText, WorksWithoutSelfPointer)

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -63,21 +61,34 @@ TEST(Registry, NameFieldHoldsSixteenBytesZeroFilledAndCut)
     }
 }
 
-TEST(Registry, EntriesAreFloatsWithOneElementAndPlainUsage)
+// Every entry stays reachable in the order given, whatever the order of
+// the indices, and the lookups stop after the last one.
+TEST(Registry, EntriesAreFloatsWithOneElementAndPlainUsageEachFoundByItsIndex)
 {
+    struct Entry
+    {
+        std::uint32_t index;
+        const char* name;
+        float value;
+        std::uint32_t defaultBits;
+    };
+    const Entry entries[] = {
+        {0, "a", 0.0f, 0x00000000u}, {1, "b", 0.75f, 0x3F400000u}, {5, "f", 0.25f, 0x3E800000u},
+        {2, "c", 1.0f, 0x3F800000u}, {4, "e", 0.5f, 0x3F000000u},
+    };
     CFFGLPluginManager registry;
-    registry.RegisterParam(0, "a", 0.0f);
-    registry.RegisterParam(1, "b", 0.75f);
-    EXPECT_EQ(registry.paramCount, 2u);
-    for (std::uint32_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(registry.QueryParamType(i), 10u) << i;
-        EXPECT_EQ(registry.CountParamElements(i), 1u) << i;
-        EXPECT_EQ(registry.QueryParamUsage(i), 0u) << i;
+    for (const Entry& e : entries)
+        registry.RegisterParam(e.index, e.name, e.value);
+    EXPECT_EQ(registry.paramCount, 5u);
+    for (const Entry& e : entries) {
+        EXPECT_STREQ(registry.QueryParamName(e.index), e.name) << e.index;
+        EXPECT_EQ(registry.QueryParamDefault(e.index), HostValue{e.defaultBits}) << e.index;
+        EXPECT_EQ(registry.QueryParamType(e.index), 10u) << e.index;
+        EXPECT_EQ(registry.CountParamElements(e.index), 1u) << e.index;
+        EXPECT_EQ(registry.QueryParamUsage(e.index), 0u) << e.index;
     }
-    EXPECT_EQ(registry.QueryParamDefault(0), HostValue{0});
-    EXPECT_EQ(registry.QueryParamDefault(1), HostValue{0x3F400000u});
-    EXPECT_EQ(registry.head->next, registry.tail);
-    EXPECT_EQ(registry.tail->next, nullptr);
+    for (std::uint32_t absent : {3u, 6u})
+        EXPECT_EQ(registry.QueryParamName(absent), nullptr) << absent;
 }
 
 TEST(Registry, AnIndexRegisteredTwiceCountsTwiceAndAnswersFromTheFirst)
@@ -141,21 +152,6 @@ TEST(Registry, DestructionReleasesEveryEntryExactlyOnce)
     // stop the process under AddressSanitizer.
     EXPECT_EQ(counter.Frees(), static_cast<std::size_t>(kEntries) + 1);
     EXPECT_EQ(counter.Allocations(), 0u);
-}
-
-// Text entries are not made by this build, but their default text belongs to
-// the entry and goes with it.
-TEST(Registry, TextDefaultIsAnsweredAsPointerAndFreedWithTheEntry)
-{
-    auto* registry = new CFFGLPluginManager;
-    registry->RegisterParam(0, "text", 0.0f);
-    registry->head->typeCode = 100;
-    registry->head->defaultText = static_cast<char*>(std::malloc(4));
-    std::strcpy(registry->head->defaultText, "abc");
-    EXPECT_EQ(registry->QueryParamDefault(0), HostValueFromPointer(registry->head->defaultText));
-    testhost::AllocationCounter counter;
-    delete registry;
-    EXPECT_EQ(counter.Frees(), 3u); // text, entry, registry
 }
 
 } // namespace

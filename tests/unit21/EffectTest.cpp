@@ -4,13 +4,14 @@
 
 #include "AllocationControl.h"
 #include "EffectFactory.h"
+#include "ExpectedTexts.h"
 #include "GLTestSupport.h"
 #include "HostGL.h"
 #include "PluginIdentity.h"
+#include "ShaderTexts.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,14 +26,9 @@ TEST(Effect, DeclaresOneInputAndItsShaderTexts)
     const OpenEffect effect;
     EXPECT_EQ(effect.MinInputCount(), 1u);
     EXPECT_EQ(effect.MaxInputCount(), 1u);
-    const std::string addition = "\nin vec2 i_uv;\nuniform sampler2D inputTexture;\n\n";
-    ASSERT_EQ(effect.fragmentHeader.size(), 167u + 48u);
-    EXPECT_EQ(effect.fragmentHeader.substr(167), addition);
-    EXPECT_EQ(
-        effect.vertexShaderText,
-        "#version 410 core\nuniform vec2 maxUV;\n\nlayout( location = 0 ) in vec4 vPosition;\nlayout( "
-        "location = 1 ) in vec2 vUV;\n\nout vec2 i_uv;\n\nvoid main()\n{\n\tgl_Position = vPosition;\n\ti_uv "
-        "= vUV * maxUV;\n}\n");
+    EXPECT_EQ(effect.fragmentHeader,
+              std::string(shadertext::kFragmentHeader21) + shadertext::kHeaderAddition21);
+    EXPECT_EQ(effect.vertexShaderText, shadertext::kVertex21);
 }
 
 class EffectDraw : public gltest::GLTest
@@ -127,9 +123,8 @@ TEST(Knobscatter, PublishesNUnnamedFloatParametersAtZeroAndThePassThroughText)
     for (std::uint32_t index = 0; index < identity::kParamCount; ++index) {
         const auto* param = dynamic_cast<const ffgl::ParamFloat*>(effect.params[index]);
         ASSERT_NE(param, nullptr) << index;
-        char name[24];
-        std::snprintf(name, sizeof name, "Param %02u", index + 1);
-        EXPECT_STREQ(param->Name(), name);
+        const std::string name = testhost::ExpectedParamName(index + 1);
+        EXPECT_EQ(param->Name(), name);
         EXPECT_STREQ(param->UniformName(), "") << name;
         EXPECT_EQ(param->TypeCode(), static_cast<std::uint32_t>(ParamType::Float)) << name;
         EXPECT_EQ(param->DefaultValue(), 0.0f) << name;

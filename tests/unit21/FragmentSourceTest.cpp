@@ -5,6 +5,7 @@
 
 #include "GLTestSupport.h"
 #include "ShaderSnippets.h"
+#include "ShaderTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@
 namespace {
 
 using Registrar = std::function<void(OpenEffect&)>;
-
-const char kHeader[] = "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\nuniform float "
-                       "time;\nuniform float deltaTime;\nuniform int frame;\nuniform float bpm;\nuniform "
-                       "float phase;\n";
-const char kHeaderAddition[] = "\nin vec2 i_uv;\nuniform sampler2D inputTexture;\n\n";
-const char kPassthroughLine[] = "void main() { fragColor = texture( inputTexture, i_uv ); }\n";
-const char kVertexText[] = "#version 410 core\nuniform vec2 maxUV;\n\nlayout( location = 0 ) in vec4 "
-                           "vPosition;\nlayout( location = 1 ) in vec2 vUV;\n\nout vec2 i_uv;\n\nvoid "
-                           "main()\n{\n\tgl_Position = vPosition;\n\ti_uv = vUV * maxUV;\n}\n";
-static_assert(sizeof(kHeader) - 1 == 167 && sizeof(kHeaderAddition) - 1 == 48 &&
-                  sizeof(kVertexText) - 1 == 197,
-              "the texts' lengths");
 
 std::string SnippetText(SnippetId id)
 {
@@ -145,11 +134,13 @@ TEST(FragmentSource, AppendsIncludedSnippetsOnceEachInIdOrderBeforeTheCode)
     OpenEffect effect;
     effect.Add(Float("u", 0.0f));
     effect.includedSnippets.insert(SnippetId::Noise);
+    effect.includedSnippets.insert(SnippetId::Map);
     effect.includedSnippets.insert(SnippetId::Random);
     effect.includedSnippets.insert(SnippetId::Noise);
     effect.includedSnippets.insert(static_cast<SnippetId>(7)); // no such snippet: adds nothing
     const std::string expected = effect.fragmentHeader + "uniform float u;\n" +
-                                 SnippetText(SnippetId::Random) + SnippetText(SnippetId::Noise);
+                                 SnippetText(SnippetId::Random) + SnippetText(SnippetId::Map) +
+                                 SnippetText(SnippetId::Noise);
     EXPECT_EQ(effect.BuildFragmentSource("code\n"), expected + "code\n");
     EXPECT_EQ(effect.BuildFragmentSource(""), expected)
         << "an empty code ends the source with the last snippet";
@@ -173,11 +164,12 @@ TEST(FragmentSource, AssignFragmentTextCopiesAndIgnoresItsOwnText)
 TEST(FragmentSource, EffectSourceIsHeaderAdditionAndItsOneLineByteForByte)
 {
     const OpenKnobscatter effect;
-    EXPECT_STREQ(gPassthroughFragment, kPassthroughLine);
-    EXPECT_EQ(effect.fragmentText, kPassthroughLine);
-    EXPECT_EQ(effect.BuildFragmentSource(effect.fragmentText),
-              std::string(kHeader) + kHeaderAddition + kPassthroughLine);
-    EXPECT_EQ(effect.vertexShaderText, kVertexText);
+    EXPECT_STREQ(gPassthroughFragment, shadertext::kEffectLine21);
+    EXPECT_EQ(effect.fragmentText, shadertext::kEffectLine21);
+    EXPECT_EQ(effect.BuildFragmentSource(effect.fragmentText), std::string(shadertext::kFragmentHeader21) +
+                                                                   shadertext::kHeaderAddition21 +
+                                                                   shadertext::kEffectLine21);
+    EXPECT_EQ(effect.vertexShaderText, shadertext::kVertex21);
 }
 
 class FragmentSourceGL : public gltest::GLTest

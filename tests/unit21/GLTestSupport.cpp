@@ -202,7 +202,7 @@ OutputCapture::OutputCapture()
     EXPECT_EQ(gCapture, nullptr) << "one OutputCapture at a time";
     gCapture = this;
     platform::SetDebugSink(&OutputCapture::Sink);
-    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(standardOutput.Active()) << "standard output is not captured";
 }
 
 OutputCapture::~OutputCapture()
@@ -215,7 +215,7 @@ void OutputCapture::Stop()
     if (!capturing)
         return;
     capturing = false;
-    standardOutput = ::testing::internal::GetCapturedStdout();
+    standardOutput.Text();
     platform::SetDebugSink(nullptr);
     gCapture = nullptr;
 }
@@ -223,7 +223,7 @@ void OutputCapture::Stop()
 const std::string& OutputCapture::StandardOutput()
 {
     Stop();
-    return standardOutput;
+    return standardOutput.Text();
 }
 
 const std::vector<std::string>& OutputCapture::DebugWrites()

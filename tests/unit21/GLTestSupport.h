@@ -12,6 +12,7 @@
 
 #include "GlContext.h"
 #include "Pixels.h"
+#include "StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,8 @@ private:
     std::vector<GLCall> calls;
 };
 
-// Captures standard output and every write to the debugger channel while it
-// exists; one at a time (gtest's stdout capture does not nest).
+// Captures standard output (through the test host's capture) and every write
+// to the debugger channel while it exists; one at a time.
 class OutputCapture
 {
 public:
@@ -104,7 +105,7 @@ public:
 private:
     static void Sink(const char* text);
     bool capturing = true;
-    std::string standardOutput;
+    testhost::StdoutCapture standardOutput;
     std::vector<std::string> debugWrites;
 };
 

@@ -1,6 +1,9 @@
 // The parameter objects: the float parameter's default, value, host words
-// and shared display text, and the members of the other kinds.
+// and shared display text, and the other kinds as a host meets them.
+#include "OpenEffect.h"
+
 #include "ParamKinds.h"
+#include "PluginBase.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +31,21 @@ TEST(ParamFloat, TheDefaultIsClampedToZeroOneAndIsTheStartingValue)
     EXPECT_TRUE(std::isnan(notANumber.CurrentValue()));
 }
 
-TEST(ParamFloat, IsMadeWithCopiedTextsAndNoUniformLocation)
+// The caller's texts may change or go once the parameter is made: the host
+// still reads the name given and the source still declares the uniform given.
+TEST(ParamFloat, TheHostAndTheSourceSeeCopiesOfTheTextsGiven)
 {
-    std::string name = "Param 01";
-    std::string uniform = "knob";
-    ffgl::ParamFloat param(name.c_str(), uniform.c_str(), 0.0f, 3);
-    name[0] = 'X';
-    uniform[0] = 'X';
-    EXPECT_STREQ(param.Name(), "Param 01");
-    EXPECT_STREQ(param.UniformName(), "knob");
-    EXPECT_EQ(param.TypeCode(), static_cast<std::uint32_t>(ParamType::Float));
-    EXPECT_EQ(param.UniformLocation(), -1);
-    EXPECT_TRUE(param.hsvToRgb);
-    EXPECT_EQ(param.componentCount, 3u);
-    param.SetUniformLocation(7);
-    EXPECT_EQ(param.UniformLocation(), 7);
+    OpenEffect effect;
+    {
+        std::string name = "Param 01";
+        std::string uniform = "knob";
+        effect.Add(new ffgl::ParamFloat(name.c_str(), uniform.c_str(), 0.0f, 1));
+        name.assign("Changed by the caller, and long enough to move");
+        uniform.assign("changed by the caller, and long enough to move");
+    }
+    EXPECT_STREQ(effect.QueryParamName(0), "Param 01");
+    EXPECT_EQ(effect.QueryParamType(0), static_cast<std::uint32_t>(ParamType::Float));
+    EXPECT_EQ(effect.BuildFragmentSource(""), effect.fragmentHeader + "uniform float knob;\n");
 }
 
 TEST(ParamFloat, AssignHostValueTakesTheLowHalfUncheckedAndAnswersSuccess)
@@ -153,41 +156,85 @@ TEST(ParamInteger, RoundsHalvesAwayFromZeroAndSaturates)
     }
 }
 
-TEST(ParamKinds, CarryTheMembersThatTheQueriesRead)
+// The other kinds as a host meets them: through the registry's queries and
+// the instance's value operations, each word preset as plugMain presets it.
+class KindsOnAnInstance : public ::testing::Test
 {
-    ffgl::ParamOption option("Mode", "", {{"Soft", 0.0f}, {"Hard", 1.0f}, {"Wild", 2.0f}}, 2);
-    EXPECT_EQ(option.TypeCode(), static_cast<std::uint32_t>(ParamType::Option));
-    EXPECT_EQ(option.OptionCount(), 3u);
-    ASSERT_NE(option.OptionAt(2), nullptr);
-    EXPECT_EQ(option.OptionAt(2)->name, "Wild");
-    EXPECT_EQ(option.OptionAt(3), nullptr);
-    EXPECT_EQ(option.OptionAt(0xFFFFFFFFu), nullptr);
-    EXPECT_EQ(option.CurrentValue(), 2.0f) << "an option's default is its number, not clamped";
+protected:
+    enum Number : std::uint32_t { Option, Range, Buffer, Trigger, Bool };
 
-    ffgl::ParamRange range("Span", "", 5.0f, -10.0f, 10.0f);
-    EXPECT_EQ(range.Bounds().min, -10.0f);
-    EXPECT_EQ(range.Bounds().max, 10.0f);
-    EXPECT_EQ(range.CurrentValue(), 5.0f);
+    KindsOnAnInstance()
+    {
+        instance.RegisterParam(
+            new ffgl::ParamOption("Mode", "", {{"Soft", 0.0f}, {"Hard", 1.0f}, {"Wild", 2.0f}}, 2));
+        instance.RegisterParam(new ffgl::ParamRange("Span", "", 5.0f, -10.0f, 10.0f));
+        instance.RegisterParam(new ffgl::ParamBuffer("Bins", "", BufferUsage::Fft, 4));
+        instance.RegisterParam(new ffglqs::ParamTrigger("Go", ""));
+        instance.RegisterParam(new ffgl::ParamBool("On", "", true));
+    }
 
-    ffgl::ParamBuffer buffer("Bins", "", BufferUsage::Fft, 4);
-    EXPECT_EQ(buffer.TypeCode(), static_cast<std::uint32_t>(ParamType::Buffer));
-    EXPECT_EQ(buffer.Usage(), static_cast<std::uint32_t>(BufferUsage::Fft));
-    EXPECT_EQ(buffer.elements, std::vector<float>(4, 0.0f));
-    HostValue word = kFailureWord;
-    EXPECT_EQ(*buffer.ValueAsHostValue(&word), kFailureWord) << "a buffer has no one value";
-    EXPECT_EQ(buffer.AssignHostValue(FloatBits(1.0f)), HostFailure);
+    HostValue Default(std::uint32_t number) const
+    {
+        HostValue word = kFailureWord;
+        return *instance.QueryParamDefault(number, &word);
+    }
+    HostValue Value(std::uint32_t number)
+    {
+        HostValue word = kFailureWord;
+        return *instance.ReadParamValue(&word, number);
+    }
+    std::string Shown(std::uint32_t number)
+    {
+        return static_cast<const char*>(PointerFromHostValue(instance.ParamDisplayText(number)));
+    }
 
-    ffglqs::ParamTrigger trigger("Go", "");
-    EXPECT_EQ(trigger.TypeCode(), static_cast<std::uint32_t>(ParamType::Trigger));
-    EXPECT_FALSE(trigger.BoolValue());
-    trigger.SetTriggered(true);
-    EXPECT_TRUE(trigger.BoolValue());
-    trigger.SetTriggered(false);
-    EXPECT_FALSE(trigger.BoolValue());
+    ffgl::PluginBase instance;
+};
 
-    ffgl::ParamBool flag("On", "", true);
-    EXPECT_EQ(flag.TypeCode(), static_cast<std::uint32_t>(ParamType::Bool));
-    EXPECT_TRUE(flag.BoolValue());
+TEST_F(KindsOnAnInstance, AnOptionStartsAtItsUnclampedNumberAndNamesItsElements)
+{
+    EXPECT_EQ(instance.QueryParamType(Option), static_cast<std::uint32_t>(ParamType::Option));
+    EXPECT_EQ(Default(Option), HostValue{FloatBits(2.0f)})
+        << "an option's default is its number, not clamped";
+    EXPECT_EQ(Value(Option), HostValue{FloatBits(2.0f)});
+    EXPECT_EQ(instance.CountParamElements(Option), 3u);
+    EXPECT_STREQ(instance.QueryElementName(Option, 2), "Wild");
+    EXPECT_EQ(instance.QueryElementName(Option, 3), nullptr);
+    EXPECT_EQ(instance.QueryElementName(Option, 0xFFFFFFFFu), nullptr);
+}
+
+TEST_F(KindsOnAnInstance, ARangeReportsItsBoundsAndKeepsADefaultOutsideZeroOne)
+{
+    EXPECT_EQ(instance.QueryParamRange(Range).min, -10.0f);
+    EXPECT_EQ(instance.QueryParamRange(Range).max, 10.0f);
+    EXPECT_EQ(Default(Range), HostValue{FloatBits(5.0f)});
+    EXPECT_EQ(Value(Range), HostValue{FloatBits(5.0f)});
+    EXPECT_EQ(Shown(Range), "5.000000");
+}
+
+TEST_F(KindsOnAnInstance, ABufferHasZeroedElementsAndNoOneValue)
+{
+    EXPECT_EQ(instance.QueryParamType(Buffer), static_cast<std::uint32_t>(ParamType::Buffer));
+    EXPECT_EQ(instance.QueryParamUsage(Buffer), static_cast<std::uint32_t>(BufferUsage::Fft));
+    ASSERT_EQ(instance.CountParamElements(Buffer), 4u);
+    for (std::uint32_t element = 0; element < 4; ++element) {
+        HostValue word = kFailureWord;
+        EXPECT_EQ(*instance.QueryElementValue(Buffer, element, &word), HostValue{FloatBits(0.0f)}) << element;
+    }
+    EXPECT_EQ(Value(Buffer), kFailureWord) << "a buffer has no one value";
+    EXPECT_EQ(instance.ApplyParamValue(Buffer, FloatBits(1.0f)), HostFailure);
+    EXPECT_EQ(Shown(Buffer), "");
+}
+
+TEST_F(KindsOnAnInstance, ATriggerStartsOffAndABoolAtItsDefault)
+{
+    EXPECT_EQ(instance.QueryParamType(Trigger), static_cast<std::uint32_t>(ParamType::Trigger));
+    EXPECT_EQ(Value(Trigger), HostValue{FloatBits(0.0f)});
+    EXPECT_EQ(instance.ApplyParamValue(Trigger, FloatBits(1.0f)), HostSuccess);
+    EXPECT_EQ(Value(Trigger), HostValue{FloatBits(1.0f)});
+    EXPECT_EQ(instance.QueryParamType(Bool), static_cast<std::uint32_t>(ParamType::Bool));
+    EXPECT_EQ(Default(Bool), HostValue{FloatBits(1.0f)});
+    EXPECT_EQ(Value(Bool), HostValue{FloatBits(1.0f)});
 }
 
 } // namespace

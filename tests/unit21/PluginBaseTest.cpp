@@ -1,10 +1,10 @@
-// The instance base: its starting state and the base behaviour of each of
-// its operations.
+// The instance base: the base behaviour of its operations, as the host
+// entry reaches them.
 #include "PluginBase.h"
+#include "PluginMain.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -21,39 +21,32 @@ protected:
     ffgl::PluginBase instance;
 };
 
-TEST_F(Instance, StartsDetachedWithDefaultTempoAndEmptyHostTexts)
+// An instance that overrides nothing, driven as a host drives it: it draws
+// nothing, and attaching and detaching succeed in either state.
+TEST(InstanceThroughTheHostEntry, DrawsNothingAndAttachesAndDetachesInEitherState)
 {
-    const ffgl::PluginBase fresh;
-    EXPECT_FALSE(fresh.attached);
-    EXPECT_EQ(fresh.bpm, 120.0f);
-    EXPECT_EQ(fresh.phase, 0.0f);
-    EXPECT_EQ(fresh.hostName, "");
-    EXPECT_EQ(fresh.hostVersion, "");
-    EXPECT_EQ(fresh.CountParams(), 0u);
-    EXPECT_TRUE(fresh.TimeAware());
-}
-
-TEST_F(Instance, StartGLAndChangeViewportStoreTheWholeViewport)
-{
-    const Viewport first{3, 4, 640, 360};
-    EXPECT_EQ(instance.StartGL(&first), HostSuccess);
-    EXPECT_EQ(std::memcmp(&instance.viewport, &first, sizeof first), 0);
-    const Viewport second{7, 8, 1920, 1080};
-    EXPECT_EQ(instance.ChangeViewport(&second), HostSuccess);
-    EXPECT_EQ(std::memcmp(&instance.viewport, &second, sizeof second), 0);
-}
-
-TEST_F(Instance, TheFixedOperationsAnswerTheSameInAnyState)
-{
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(instance.StopGL(), HostSuccess) << "round " << round;
-        EXPECT_EQ(instance.Attach(), HostSuccess) << "round " << round;
-        EXPECT_EQ(instance.Detach(), HostSuccess) << "round " << round;
-        EXPECT_EQ(instance.ExtraInfoText(), nullptr) << "round " << round;
-        const FrameInput frame{0, nullptr};
-        EXPECT_EQ(instance.RenderFrame(&frame), HostFailure) << "the base draws nothing";
-        instance.attached = true;
+    auto* base = new ffgl::PluginBase;
+    const FrameInput frame{0, nullptr};
+    const struct
+    {
+        const char* what;
+        HostCode code;
+        HostValue input;
+        HostValue answer;
+        bool attachedAfter;
+    } steps[] = {
+        {"detach while detached", HostCodes::DetachInstance, 0, HostSuccess, false},
+        {"first frame", HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), kFailureWord, true},
+        {"second frame", HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), kFailureWord, true},
+        {"attach while attached", HostCodes::AttachInstance, 0, HostSuccess, true},
+        {"detach", HostCodes::DetachInstance, 0, HostSuccess, false},
+        {"attach", HostCodes::AttachInstance, 0, HostSuccess, true},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(plugMain(step.code, step.input, base), step.answer) << step.what;
+        EXPECT_EQ(base->attached, step.attachedAfter) << step.what;
     }
+    EXPECT_EQ(plugMain(HostCodes::DestroyGLInstance, 0, base), HostValue{HostSuccess}) << "attached";
 }
 
 TEST_F(Instance, ParameterOperationsAnswerFailureForAbsentIndices)
@@ -85,21 +78,6 @@ TEST_F(Instance, InputStatusIsOneBelowTheMaximumInputCount)
     const std::uint32_t cases[][2] = {{0, 1}, {1, HostFailure}, {0xFFFFFFFFu, HostFailure}};
     for (const auto& c : cases)
         EXPECT_EQ(instance.InputStatus(c[0]), c[1]) << "input " << c[0];
-}
-
-TEST_F(Instance, HostStateIsStoredAsItComes)
-{
-    const BeatInfo beat{-30.0f, 7.5f};
-    instance.UpdateBeat(&beat);
-    EXPECT_EQ(instance.bpm, -30.0f);
-    EXPECT_EQ(instance.phase, 7.5f);
-    const BeatInfo stopped{0.0f, 0.0f};
-    instance.UpdateBeat(&stopped);
-    EXPECT_EQ(instance.bpm, 0.0f);
-    EXPECT_EQ(instance.UpdateTime(-1.25), HostSuccess);
-    EXPECT_EQ(instance.hostTime, -1.25);
-    instance.UpdateSampleRate(0xFFFFFFFFu);
-    EXPECT_EQ(instance.sampleRate, 0xFFFFFFFFu);
 }
 
 TEST_F(Instance, StoreHostInfoKeepsCopiesAndTakesNullAsEmpty)

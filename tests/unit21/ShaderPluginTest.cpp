@@ -9,6 +9,7 @@
 #include "Platform.h"
 #include "PluginInfo.h"
 #include "PluginMain.h"
+#include "ShaderTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,7 @@ TEST(ShaderPluginState, StartsItsClockAtConstructionWithNothingBuilt)
     EXPECT_EQ(plugin.previousSeconds, 0.0f);
     EXPECT_EQ(plugin.fragmentText, "");
     EXPECT_EQ(plugin.vertexShaderText, "");
-    EXPECT_EQ(plugin.fragmentHeader, "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\n"
-                                     "uniform float time;\nuniform float deltaTime;\nuniform int frame;\n"
-                                     "uniform float bpm;\nuniform float phase;\n");
+    EXPECT_EQ(plugin.fragmentHeader, shadertext::kFragmentHeader21);
     EXPECT_TRUE(plugin.includedSnippets.empty());
     EXPECT_TRUE(plugin.fftParams.empty());
     EXPECT_EQ(plugin.program.programId, 0u);
@@ -111,7 +110,7 @@ TEST_F(ShaderPlugin, BuiltinUniformsFollowTheClockTheBeatAndTheViewport)
     EXPECT_EQ(UniformVec2(program, "resolution"), (std::vector<float>{16.0f, 16.0f}));
 
     effect.UpdateTime(1000.0);
-    const BeatInfo beat{140.0f, 0.25f};
+    const BeatInfo beat{-30.0f, 7.5f}; // taken as it comes, however odd
     effect.UpdateBeat(&beat);
     const Viewport wider{3, 4, 640, 360};
     effect.ChangeViewport(&wider);
@@ -121,9 +120,15 @@ TEST_F(ShaderPlugin, BuiltinUniformsFollowTheClockTheBeatAndTheViewport)
     EXPECT_NE(secondTime, 1000.0f) << "the host's time plays no part";
     EXPECT_GE(secondTime, firstTime);
     EXPECT_EQ(UniformFloat(program, "deltaTime"), secondTime - firstTime);
-    EXPECT_EQ(UniformFloat(program, "bpm"), 140.0f);
-    EXPECT_EQ(UniformFloat(program, "phase"), 0.25f);
+    EXPECT_EQ(UniformFloat(program, "bpm"), -30.0f);
+    EXPECT_EQ(UniformFloat(program, "phase"), 7.5f);
     EXPECT_EQ(UniformVec2(program, "resolution"), (std::vector<float>{640.0f, 360.0f}));
+
+    const BeatInfo stopped{0.0f, 0.0f};
+    effect.UpdateBeat(&stopped);
+    ASSERT_EQ(effect.RenderFrame(&frame), HostSuccess);
+    EXPECT_EQ(UniformFloat(program, "bpm"), 0.0f) << "a stopped beat is no reason to keep the last tempo";
+    EXPECT_EQ(UniformFloat(program, "phase"), 0.0f);
     effect.StopGL();
 }
 

@@ -4,26 +4,20 @@
 
 #include "GlContext.h"
 #include "HostGL.h"
+#include "HostRecords.h"
 #include "Pixels.h"
+#include "ShaderTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
-
-const char kFragmentHeader[] =
-    "#version 410 core\nout vec4 fragColor;\nuniform vec2 resolution;\nuniform float "
-    "time;\nuniform float deltaTime;\nuniform int frame;\nuniform float bpm;\nuniform "
-    "float phase;\n";
-static_assert(sizeof(kFragmentHeader) - 1 == 167, "the header is 167 characters");
 
 const char kTrivialMain[] = "void main()\n{\n    fragColor = vec4( 0.0 );\n}\n";
 
@@ -44,6 +38,23 @@ const char* Name(SnippetId id)
         return "Noise";
     }
     return "unknown";
+}
+
+// An expression that calls every function of the snippet.
+const char* Use(SnippetId id)
+{
+    switch (id) {
+    case SnippetId::Random:
+        return "random() + random( uvec2( 3U, 5U ) ) + random3( uvec3( 1U, 2U, 3U ) ).x";
+    case SnippetId::Map:
+        return "map( 0.5, 0.0, 1.0 ) + map( vec2( 0.5 ), vec2( 0.0 ), vec2( 1.0 ) ).x"
+               " + map( 0.5, 0.0, 1.0, 2.0, 3.0 ) + map( vec2( 0.5 ), vec2( 0.0 ), vec2( 1.0 ), vec2( 2.0 ), "
+               "vec2( 3.0 ) ).y";
+    case SnippetId::Noise:
+        return "simplex3d( vec3( 0.5 ) ) + fractal_noise( vec3( 0.25 ), vec4( 0.5 ) ) + random3( vec3( 1.0 ) "
+               ").x";
+    }
+    return nullptr;
 }
 
 std::string Snippet(SnippetId id)
@@ -125,7 +136,7 @@ protected:
                                                const std::function<void(GLuint program)>& prepare = {})
     {
         const std::string source =
-            kFragmentHeader + snippets +
+            shadertext::kFragmentHeader21 + snippets +
             "void main()\n{\n    ivec2 pixel = ivec2( gl_FragCoord.xy );\n"
             "    uint bits = floatBitsToUint( " +
             expression +
@@ -159,13 +170,6 @@ protected:
     std::unique_ptr<testhost::GlContext> context;
 };
 
-std::uint32_t Bits(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // The uint hashes, written from their definition: arithmetic modulo 2^32,
 // the result scaled by 1 / 2^32 (float(0xffffffffU) rounds to 2^32).
 constexpr std::uint32_t kRandomK = 1103515245u;
@@ -198,25 +202,8 @@ std::vector<std::uint32_t> Expected(int width, int height, const std::function<f
     std::vector<std::uint32_t> bits;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bits.push_back(Bits(value(x, y)));
+            bits.push_back(hostrec::FloatBits(value(x, y)));
     return bits;
-}
-
-TEST(ShaderSnippets, TableHoldsExactlyRandomMapAndNoise)
-{
-    std::vector<SnippetId> ids;
-    for (const auto& entry : gShaderSnippets)
-        ids.push_back(entry.first);
-    EXPECT_EQ(ids, (std::vector<SnippetId>{SnippetId::Random, SnippetId::Map, SnippetId::Noise}));
-    EXPECT_EQ(static_cast<std::int32_t>(SnippetId::Random), 0);
-    EXPECT_EQ(static_cast<std::int32_t>(SnippetId::Map), 1);
-    EXPECT_EQ(static_cast<std::int32_t>(SnippetId::Noise), 2);
-    static_assert(sizeof(SnippetId) == 4 && std::is_signed<std::underlying_type_t<SnippetId>>::value,
-                  "SnippetId is a 32-bit signed enumeration");
-
-    ASSERT_EQ(gSnippetDependencies.size(), 1u);
-    EXPECT_EQ(gSnippetDependencies.begin()->first, SnippetId::Noise);
-    EXPECT_TRUE(gSnippetDependencies.begin()->second.empty());
 }
 
 TEST(ShaderSnippets, EveryTextStartsAndEndsWithANewline)
@@ -230,13 +217,26 @@ TEST(ShaderSnippets, EveryTextStartsAndEndsWithANewline)
     }
 }
 
-TEST_F(ShaderSnippetsGL, EachSnippetCompilesAfterTheFragmentHeader)
+// Every id that the table holds is one of the three, and each of the three
+// compiles after the header with only the snippets it is listed as needing,
+// its functions called: a text missing from the table, a function missing
+// from a text or an unlisted need fails here.
+TEST_F(ShaderSnippetsGL, EachSnippetCompilesAfterTheHeaderWithOnlyWhatItNeeds)
 {
+    for (const auto& entry : gShaderSnippets)
+        EXPECT_NE(Use(entry.first), nullptr) << "an unknown id " << static_cast<int>(entry.first);
     for (SnippetId id : {SnippetId::Random, SnippetId::Map, SnippetId::Noise}) {
         SCOPED_TRACE(Name(id));
+        std::string needed;
+        const auto dependencies = gSnippetDependencies.find(id);
+        if (dependencies != gSnippetDependencies.end()) {
+            for (SnippetId dependency : dependencies->second)
+                needed += Snippet(dependency);
+        }
         Shader shader;
-        const std::string failure =
-            shader.Compile(GL_FRAGMENT_SHADER, kFragmentHeader + Snippet(id) + kTrivialMain);
+        const std::string failure = shader.Compile(
+            GL_FRAGMENT_SHADER, shadertext::kFragmentHeader21 + needed + Snippet(id) +
+                                    "void main()\n{\n    fragColor = vec4( " + Use(id) + " );\n}\n");
         EXPECT_TRUE(failure.empty()) << failure;
     }
 }
@@ -246,7 +246,7 @@ TEST_F(ShaderSnippetsGL, RandomAndNoiseCompileTogether)
 {
     Shader shader;
     const std::string failure =
-        shader.Compile(GL_FRAGMENT_SHADER, kFragmentHeader + Snippet(SnippetId::Random) +
+        shader.Compile(GL_FRAGMENT_SHADER, shadertext::kFragmentHeader21 + Snippet(SnippetId::Random) +
                                                Snippet(SnippetId::Noise) + kTrivialMain);
     EXPECT_TRUE(failure.empty()) << failure;
 }
@@ -336,7 +336,7 @@ TEST_F(ShaderSnippetsGL, MapRemapsAndClamps)
     const auto observed = RenderFloatBits(Snippet(SnippetId::Map), "( " + selector + " )", count, 1);
     ASSERT_EQ(observed.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(observed[i], Bits(cases[i].expected))
+        EXPECT_EQ(observed[i], hostrec::FloatBits(cases[i].expected))
             << cases[i].expression << " should be " << cases[i].expected;
 }
 
