@@ -135,6 +135,54 @@ TEST_F(ShaderInContext, ReleaseDeletesEveryObjectAndForgetsTheNames)
     EXPECT_FALSE(testhost::GL().IsShader(before.fragmentShader));
 }
 
+// The fake driver over the real one: a status query that it fails answers 0
+// to the build while the real driver compiled and linked; every other call
+// is the real driver's.
+TEST_F(ShaderInContext, FaultedStatusOverTheRealDriverFailsOnlyWhatItFaults)
+{
+    const struct
+    {
+        const char* what;
+        bool compileFails, linkFails;
+        std::uint32_t answer;
+        const char* failureLine;
+        std::size_t attached;
+    } cases[] = {
+        {"compile status", true, false, 0u, "Fragment shader compilation FAILED\n", 0u},
+        {"link status", false, true, 0u, "Program link FAILED\n", 2u},
+        {"no fault", false, false, 1u, nullptr, 2u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakegl::Settings settings;
+        settings.base = &testhost::GlContext::Resolve;
+        settings.compileFails = c.compileFails;
+        settings.linkFails = c.linkFails;
+        InstallFakeGL(settings);
+        ASSERT_TRUE(gl16::BindEntryPoints());
+        testhost::StdoutCapture capture;
+        EXPECT_EQ(shader.CompileAndLink(kVertex, kFragment), c.answer);
+        const std::string output = capture.Text();
+        if (c.failureLine != nullptr)
+            EXPECT_NE(output.find(c.failureLine), std::string::npos) << output;
+        else
+            EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
+        EXPECT_EQ(Attached().size(), c.attached);
+
+        // The real driver's own answers.
+        GLint compiled = 0, linked = 0;
+        testhost::GL().GetShaderiv(shader.fragmentShader, GL_COMPILE_STATUS, &compiled);
+        testhost::GL().GetProgramiv(shader.programId, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(compiled, GL_TRUE);
+        EXPECT_EQ(linked, c.attached > 0 ? GL_TRUE : GL_FALSE);
+        EXPECT_EQ(fakegl::LookupCount(), 15u) << "each entry point looked up once";
+        const auto names = fakegl::Names();
+        ASSERT_FALSE(names.empty()) << "the faulted entry points are the fake's";
+        EXPECT_EQ(names.front(), "glCreateProgram");
+        shader.Release();
+    }
+}
+
 // The calls as a driver sees them, on the fake driver.
 class ShaderCalls : public ::testing::Test
 {
