@@ -1,11 +1,11 @@
 // The CPU cost of the FFGL 2.1 core's host calls, with GL entry points that
-// do no driver work (the test host's null driver): what the plug-in itself
+// do no driver work (the test host's fake driver): what the plug-in itself
 // spends on a frame, a display text and each query, in nanoseconds, or with
 // --repeat under callgrind in instructions.
 #include "CoreOps.h"
 
+#include "FakeGL.h"
 #include "GLLoader.h"
-#include "NullGL.h"
 #include "PluginMain.h"
 
 namespace {
@@ -16,9 +16,10 @@ const BeatInfo kBeat{128.0f, 0.25f};
 
 void SetUp()
 {
-    SetGLResolver(&testhost::nullgl::Resolve);
+    testhost::fakegl::Reset();
+    SetGLResolver(&testhost::fakegl::Resolve);
     if (LoadGLFunctions() == 0) {
-        std::fprintf(stderr, "the null driver did not load\n");
+        std::fprintf(stderr, "the fake driver did not load\n");
         std::exit(2);
     }
     gGLLoadTried = gGLLoadOk = true;

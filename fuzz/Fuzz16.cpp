@@ -1,11 +1,10 @@
-// libFuzzer target of the FFGL 1.6 build, on stub GL entry points with
-// faults (its four direct GL 1.1 calls reach the system library, which
+// libFuzzer target of the FFGL 1.6 build, on the test host's fake GL driver
+// with faults (its four direct GL 1.1 calls reach the system library, which
 // ignores them without a current context).
-#include "FaultGL.h"
+#include "FakeGL.h"
 #include "FuzzHost.h"
 #include "GLEntryPoints.h"
 #include "PluginMain.h"
-#include "StubGL.h"
 
 namespace {
 
@@ -22,18 +21,20 @@ constexpr std::size_t kEntryPointCount = sizeof kEntryPoints / sizeof kEntryPoin
 // Shader faults are only logged: the instance starts all the same.
 bool DriverStep(std::uint8_t kind, std::uint8_t choice)
 {
-    stubgl::Install();
-    faultgl::Set(kind == 0 ? faultgl::FromChoice(choice) : faultgl::Faults{});
+    testhost::fakegl::Settings settings =
+        kind == 0 ? fuzzhost::ShaderFaults(choice) : testhost::fakegl::Settings{};
     const bool refuse = kind == 1;
     if (refuse)
-        stubgl::Refuse(kEntryPoints[choice % kEntryPointCount]);
-    gl16::SetGLLookup(&faultgl::Resolve);
+        settings.refused = kEntryPoints[choice % kEntryPointCount];
+    testhost::fakegl::Set(settings);
+    // The build binds its entry points anew, through the new settings.
+    gl16::SetGLLookup(&testhost::fakegl::Resolve);
     return !refuse;
 }
 
 void SetUpDriver()
 {
-    faultgl::SetBase(&stubgl::Lookup);
+    testhost::fakegl::Reset();
     DriverStep(0xFF, 0);
 }
 

@@ -1,35 +1,31 @@
-// libFuzzer target of the FFGL 2.1 build, on the null GL driver with shader
-// faults.
-#include "FaultGL.h"
+// libFuzzer target of the FFGL 2.1 build, on the test host's fake GL driver
+// with shader faults.
+#include "FakeGL.h"
 #include "FuzzHost.h"
 #include "GLLoader.h"
-#include "NullGL.h"
 #include "PluginMain.h"
 
 namespace {
 
 // The entry points are resolved once per process, so the faults are a state
-// that the fault layer reads on every call.
+// that the fake driver reads on every call.
 bool DriverStep(std::uint8_t kind, std::uint8_t choice)
 {
-    faultgl::Faults faults;
-    bool uniformsMissing = false;
+    testhost::fakegl::Settings settings;
     if (kind == 0)
-        faults = faultgl::FromChoice(choice);
+        settings = fuzzhost::ShaderFaults(choice);
     else if (kind == 1)
-        uniformsMissing = (choice & 1) != 0;
-    faultgl::Set(faults);
-    testhost::nullgl::SetUniformsMissing(uniformsMissing);
+        settings.uniformsMissing = (choice & 1) != 0;
+    testhost::fakegl::Set(settings);
     // A shader that does not compile, a program that does not link or
     // objects that cannot be made fail StartGL.
-    return !faults.compileFails && !faults.linkFails && !faults.noObjects;
+    return !settings.compileFails && !settings.linkFails && !settings.noObjects;
 }
 
 void SetUpDriver()
 {
-    faultgl::SetBase(&testhost::nullgl::Resolve);
-    SetGLResolver(&faultgl::Resolve);
-    testhost::nullgl::ClearLog();
+    testhost::fakegl::Reset();
+    SetGLResolver(&testhost::fakegl::Resolve);
     DriverStep(0xFF, 0);
 }
 

@@ -608,6 +608,17 @@ private:
 };
 
 } // namespace
+
+testhost::fakegl::Settings ShaderFaults(std::uint8_t choice)
+{
+    testhost::fakegl::Settings faults;
+    faults.compileFails = (choice & 1) != 0;
+    faults.linkFails = (choice & 2) != 0;
+    faults.noObjects = (choice & 4) != 0;
+    faults.logLength = (choice >> 3) * 13u;
+    return faults;
+}
+
 } // namespace fuzzhost
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -28,6 +28,7 @@
 //     HostInfo          := text text, text := 0xFF: null | L, then L bytes
 #pragma once
 
+#include "FakeGL.h"
 #include "HostRecords.h"
 
 #include <cstddef>
@@ -59,7 +60,7 @@ struct BuildRules
     std::uint32_t elementCountOfParam;
     std::uint32_t usageOfParam;
     // Sets the GL driver's state between calls, replacing the last one: kind
-    // 0 the shader faults of FaultGL.h from the choice, kind 1 a fault of the
+    // 0 the shader faults of ShaderFaults from the choice, kind 1 a fault of the
     // build's own, any other kind a healthy driver. Answers whether a new
     // instance can start on it.
     bool (*driverStep)(std::uint8_t kind, std::uint8_t choice);
@@ -67,6 +68,10 @@ struct BuildRules
     void (*setUpDriver)();
     hostrec::PlugMainFn plugMain;
 };
+
+// The fake GL driver's shader faults for a driver step's choice: bits 0 to 2
+// a failed compile, a failed link and no objects; the rest, the log length.
+testhost::fakegl::Settings ShaderFaults(std::uint8_t choice);
 
 // The rules of the build that the target links; defined by Fuzz21.cpp or
 // Fuzz16.cpp. The target's entry points are in FuzzHost.cpp.

@@ -3,24 +3,24 @@
 // refusal must end as that code's failure answer, leave nothing allocated and
 // nothing half-made, and the same call must succeed right after.
 //
-// The build's GL 1.3/2.0 entry points are the null driver's, so every
+// The build's GL 1.3/2.0 entry points are the fake driver's, so every
 // allocation seen is the plug-in's own.
 #include "FaultInjection.h"
 #include "FaultSupport.h"
 
+#include "FakeGL.h"
 #include "GLEntryPoints.h"
-#include "NullGL.h"
 #include "PluginIdentity.h"
 #include "PluginInfo.h"
 #include "PluginMain.h"
 #include "QvorKnobscatter.h"
+#include "StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -43,8 +43,8 @@ class Ffgl16Faults : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testhost::nullgl::Reset();
-        gl16::SetGLLookup(&testhost::nullgl::Resolve);
+        testhost::fakegl::Reset();
+        gl16::SetGLLookup(&testhost::fakegl::Resolve);
         Call(HostCodes::DestroyPrototype);
     }
 
@@ -167,85 +167,21 @@ TEST_F(Ffgl16Faults, CreateGLInstanceLeavesNoInstanceBehindWhenAnAllocationIsRef
 
 // A driver with a log for every shader and the program: the three log
 // buffers are the allocations of StartGL.
-constexpr unsigned kInfoLogLength = 0x8B84;
-constexpr unsigned kCompileStatus = 0x8B81;
-constexpr unsigned kLinkStatus = 0x8B82;
-constexpr char kDriverLog[] = "note";
-
-void GetObjectivWithLog(unsigned, unsigned name, int* value)
+// A driver with a log for every shader and the program: the three log
+// buffers are the allocations of StartGL.
+testhost::fakegl::Settings WithLogs()
 {
-    *value = name == kInfoLogLength ? static_cast<int>(sizeof kDriverLog)
-                                    : (name == kCompileStatus || name == kLinkStatus ? 1 : 0);
+    testhost::fakegl::Settings settings;
+    settings.logText = "note";
+    settings.logLength = 4;
+    return settings;
 }
-
-void GetInfoLog(unsigned, int size, int* length, char* log)
-{
-    const int written =
-        size < static_cast<int>(sizeof kDriverLog) ? size : static_cast<int>(sizeof kDriverLog);
-    std::memcpy(log, kDriverLog, static_cast<std::size_t>(written));
-    if (length != nullptr)
-        *length = written - 1;
-}
-
-gl16::GLProc NullDriverWithLogs(const char* name)
-{
-    for (const char* getter : {"glGetShaderiv", "glGetProgramiv"}) {
-        if (std::strcmp(name, getter) == 0)
-            return reinterpret_cast<gl16::GLProc>(&GetObjectivWithLog);
-    }
-    for (const char* getter : {"glGetShaderInfoLog", "glGetProgramInfoLog"}) {
-        if (std::strcmp(name, getter) == 0)
-            return reinterpret_cast<gl16::GLProc>(&GetInfoLog);
-    }
-    return testhost::nullgl::Resolve(name);
-}
-
-// Standard output into a file while it lives, so that the log lines can be
-// counted.
-class CapturedOutput
-{
-public:
-    CapturedOutput() : file(std::tmpfile())
-    {
-        std::fflush(stdout);
-        saved = dup(1);
-        dup2(fileno(file), 1);
-    }
-    ~CapturedOutput()
-    {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        std::fclose(file);
-    }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-    // What was written since the last call.
-    std::string Take()
-    {
-        std::fflush(stdout);
-        std::string text;
-        char buffer[512];
-        std::rewind(file);
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            text.append(buffer, got);
-        const int truncated = ftruncate(fileno(file), 0);
-        EXPECT_EQ(truncated, 0);
-        std::rewind(file);
-        return text;
-    }
-
-private:
-    std::FILE* file;
-    int saved = -1;
-};
 
 // A log buffer that cannot be had leaves that one log line out; the
 // instance is made all the same, since a log is only reported.
 TEST_F(Ffgl16Faults, RefusedLogBufferLeavesOnlyThatLogLineOut)
 {
-    gl16::SetGLLookup(&NullDriverWithLogs);
+    testhost::fakegl::Set(WithLogs());
     ASSERT_EQ(Call(HostCodes::CreatePrototype), HostValue{HostSuccess});
     const std::size_t factory = faults::CountAllocations([] {
         CFreeFrameGLPlugin* instance = nullptr;
@@ -255,40 +191,43 @@ TEST_F(Ffgl16Faults, RefusedLogBufferLeavesOnlyThatLogLineOut)
     const std::string allLines =
         "Fragment shader log: note\nVertex shader log: note\nProgram link log: note\n";
 
-    CapturedOutput output;
-    output.Take();
+    std::optional<testhost::StdoutCapture> output;
     HostValue made = 0;
-    const faults::Sweep sweep =
-        faults::SweepAllocations([&] { made = 0; },
-                                 [&] {
-                                     made = Call(HostCodes::CreateGLInstance, Word(&viewport));
-                                     if (made != kAllOnesWord)
-                                         Call(HostCodes::DestroyGLInstance, 0, PointerFromHostValue(made));
-                                 },
-                                 [&](std::size_t k, const Outcome& outcome) {
-                                     SCOPED_TRACE("allocation " + std::to_string(k) + " refused");
-                                     const std::string lines = output.Take();
-                                     const bool inFactory = outcome.refused && k <= factory;
-                                     EXPECT_EQ(made == kAllOnesWord, inFactory);
-                                     if (inFactory) {
-                                         EXPECT_EQ(lines, "");
-                                     } else if (outcome.refused) {
-                                         // The refused buffer's line is missing; the others stand.
-                                         const std::size_t missing = k - factory - 1;
-                                         std::string expected = allLines;
-                                         const std::size_t begin = [&] {
-                                             std::size_t at = 0;
-                                             for (std::size_t line = 0; line < missing; ++line)
-                                                 at = expected.find('\n', at) + 1;
-                                             return at;
-                                         }();
-                                         expected.erase(begin, expected.find('\n', begin) + 1 - begin);
-                                         EXPECT_EQ(lines, expected);
-                                     } else {
-                                         EXPECT_EQ(lines, allLines);
-                                     }
-                                     EXPECT_EQ(outcome.outstanding, 0u);
-                                 });
+    const faults::Sweep sweep = faults::SweepAllocations(
+        [&] {
+            made = 0;
+            output.emplace();
+        },
+        [&] {
+            made = Call(HostCodes::CreateGLInstance, Word(&viewport));
+            if (made != kAllOnesWord)
+                Call(HostCodes::DestroyGLInstance, 0, PointerFromHostValue(made));
+        },
+        [&](std::size_t k, const Outcome& outcome) {
+            SCOPED_TRACE("allocation " + std::to_string(k) + " refused");
+            const std::string lines = output->Text();
+            output.reset();
+            const bool inFactory = outcome.refused && k <= factory;
+            EXPECT_EQ(made == kAllOnesWord, inFactory);
+            if (inFactory) {
+                EXPECT_EQ(lines, "");
+            } else if (outcome.refused) {
+                // The refused buffer's line is missing; the others stand.
+                const std::size_t missing = k - factory - 1;
+                std::string expected = allLines;
+                const std::size_t begin = [&] {
+                    std::size_t at = 0;
+                    for (std::size_t line = 0; line < missing; ++line)
+                        at = expected.find('\n', at) + 1;
+                    return at;
+                }();
+                expected.erase(begin, expected.find('\n', begin) + 1 - begin);
+                EXPECT_EQ(lines, expected);
+            } else {
+                EXPECT_EQ(lines, allLines);
+            }
+            EXPECT_EQ(outcome.outstanding, 0u);
+        });
     EXPECT_EQ(sweep.cleanAllocations, factory + 3) << "three log buffers";
 }
 

@@ -3,14 +3,14 @@
 // refusal must end as that code's failure answer, leave nothing allocated and
 // nothing half-made, and the same call must succeed right after.
 //
-// The build runs on the null GL driver, so every allocation seen is the
+// The build runs on the fake GL driver, so every allocation seen is the
 // plug-in's own (and the entry-point loader's).
 #include "FaultInjection.h"
 #include "FaultSupport.h"
 
 #include "EffectFactory.h"
+#include "FakeGL.h"
 #include "GLLoader.h"
-#include "NullGL.h"
 #include "ParamFloat.h"
 #include "PluginBase.h"
 #include "PluginInfo.h"
@@ -38,32 +38,13 @@ HostValue Call(HostCode code, HostValue input = 0, void* instance = nullptr)
     return plugMain(code, input, instance);
 }
 
-// The null driver as a GL 4.1 context that lists two extensions, so that the
+// The fake driver as a GL 4.1 context that lists two extensions, so that the
 // loader has an extension list to copy.
-using GetIntegervProc = void (*)(unsigned name, int* value);
-constexpr unsigned kNumExtensions = 0x821D;
-
-void GetIntegervWithExtensions(unsigned name, int* value)
+testhost::fakegl::Settings WithExtensions(int count)
 {
-    if (name == kNumExtensions) {
-        *value = 2;
-        return;
-    }
-    reinterpret_cast<GetIntegervProc>(testhost::nullgl::Resolve("glGetIntegerv"))(name, value);
-}
-
-const unsigned char* GetStringiWithExtensions(unsigned, unsigned)
-{
-    return reinterpret_cast<const unsigned char*>("GL_null_extension");
-}
-
-platform::GLProc NullDriverWithExtensions(const char* name)
-{
-    if (std::strcmp(name, "glGetIntegerv") == 0)
-        return reinterpret_cast<platform::GLProc>(&GetIntegervWithExtensions);
-    if (std::strcmp(name, "glGetStringi") == 0)
-        return reinterpret_cast<platform::GLProc>(&GetStringiWithExtensions);
-    return testhost::nullgl::Resolve(name);
+    testhost::fakegl::Settings settings;
+    settings.extensionCount = count;
+    return settings;
 }
 
 class Ffgl21Faults : public ::testing::Test
@@ -71,8 +52,8 @@ class Ffgl21Faults : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testhost::nullgl::Reset();
-        SetGLResolver(&NullDriverWithExtensions);
+        testhost::fakegl::Reset(WithExtensions(2));
+        SetGLResolver(&testhost::fakegl::Resolve);
         Call(HostCodes::DestroyPrototype);
     }
 
@@ -270,7 +251,7 @@ TEST_F(Ffgl21Faults, RefusalDuringTheFirstGLLoadDoesNotTurnGLOff)
 // which the loader has no list to copy either.
 TEST_F(Ffgl21Faults, AContextThatListsNoExtensionLoads)
 {
-    SetGLResolver(&testhost::nullgl::Resolve); // lists none
+    testhost::fakegl::Set(WithExtensions(0));
     gGLLoadTried = gGLLoadOk = false;
     void* const instance = MakeInstance();
     EXPECT_TRUE(gGLLoadOk);

@@ -1,9 +1,9 @@
-// Query codes and frames take no memory. The entry points are stubs that do
+// Query codes and frames take no memory. The entry points are the fake driver's, which do
 // no driver work, so every allocation counted is the plug-in's own.
 #include "PluginMain.h"
 
 #include "AllocationCounter.h"
-#include "StubGL.h"
+#include "FakeGL16.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -13,7 +13,7 @@ namespace {
 
 TEST(Allocation, QueryCodesAndFramesAllocateNothing)
 {
-    stubgl::Install();
+    InstallFakeGL();
     const Viewport viewport{0, 0, 40, 30};
     ASSERT_EQ(plugMain(HostCodes::CreatePrototype, 0, nullptr), HostValue{0});
     const HostValue instanceWord =
@@ -26,7 +26,7 @@ TEST(Allocation, QueryCodesAndFramesAllocateNothing)
     const FrameInput frame{1, textures};
     const ParamValueInput value{3, FloatBits(-FLT_MAX)};
     const double time = 1.5;
-    stubgl::ClearLog();
+    fakegl::ClearLog();
 
     std::size_t allocations = 0;
     {
@@ -52,7 +52,7 @@ TEST(Allocation, QueryCodesAndFramesAllocateNothing)
         allocations = counter.Allocations();
     }
     EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(stubgl::CallCount(), 3 * 2 * 7) << "every frame was drawn";
+    EXPECT_EQ(fakegl::CallCount(), 3u * 2u * 7u) << "every frame was drawn";
     EXPECT_EQ(plugMain(HostCodes::DestroyGLInstance, 0, instance), HostValue{0});
     plugMain(HostCodes::DestroyPrototype, 0, nullptr);
 }

@@ -1,12 +1,12 @@
 // The effect: its parameters, its values and the calls of one frame, on
-// stub entry points (no context: the system library ignores the four
+// the fake driver's entry points (no context: the system library ignores the four
 // direct GL 1.1 calls).
 #include "ExpectedTexts.h"
 #include "GLEntryPoints.h"
 #include "PluginIdentity.h"
 #include "QvorKnobscatter.h"
 
-#include "StubGL.h"
+#include "FakeGL16.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +80,11 @@ class EffectFrame : public ::testing::Test
 protected:
     void SetUp() override
     {
-        stubgl::Install();
+        InstallFakeGL();
         effect = MakeEffect();
         const Viewport viewport{0, 0, 40, 30};
         ASSERT_EQ(effect->StartGL(&viewport), 0u);
-        stubgl::ClearLog();
+        fakegl::ClearLog();
     }
     std::uint32_t Render(std::uint32_t count, TextureInfo* texture)
     {
@@ -102,38 +102,38 @@ TEST_F(EffectFrame, DrawsOneQuadOverTheUsedPartOfTheTexture)
     const std::vector<std::string> expected = {"glUseProgram",      "glActiveTexture",   "glMultiTexCoord2d",
                                                "glMultiTexCoord2d", "glMultiTexCoord2d", "glMultiTexCoord2d",
                                                "glUseProgram"};
-    ASSERT_EQ(stubgl::Names(), expected);
-    EXPECT_EQ(stubgl::CallAt(0).args[0], static_cast<double>(effect->shader.programId));
-    EXPECT_EQ(stubgl::CallAt(1).args[0], static_cast<double>(0x84C0)); // GL_TEXTURE0
+    ASSERT_EQ(fakegl::Names(), expected);
+    EXPECT_EQ(fakegl::CallAt(0).args[0], static_cast<double>(effect->shader.programId));
+    EXPECT_EQ(fakegl::CallAt(1).args[0], static_cast<double>(0x84C0)); // GL_TEXTURE0
     const double corners[4][2] = {{0, 0}, {0, 0.9375}, {0.625, 0.9375}, {0.625, 0}};
     for (int i = 0; i < 4; ++i) {
-        const stubgl::Call& call = stubgl::CallAt(2 + i);
+        const fakegl::Call& call = fakegl::CallAt(2 + i);
         EXPECT_EQ(call.args[0], static_cast<double>(0x84C0)) << "vertex " << i;
         EXPECT_EQ(call.args[1], corners[i][0]) << "vertex " << i;
         EXPECT_EQ(call.args[2], corners[i][1]) << "vertex " << i;
     }
-    EXPECT_EQ(stubgl::CallAt(6).args[0], 0.0);
+    EXPECT_EQ(fakegl::CallAt(6).args[0], 0.0);
 }
 
 TEST_F(EffectFrame, WholeTextureReachesOneOne)
 {
     TextureInfo texture{64, 32, 64, 32, 7};
     ASSERT_EQ(Render(2, &texture), 0u);
-    ASSERT_EQ(stubgl::CallCount(), 7);
-    EXPECT_EQ(stubgl::CallAt(4).args[1], 1.0);
-    EXPECT_EQ(stubgl::CallAt(4).args[2], 1.0);
+    ASSERT_EQ(fakegl::CallCount(), 7u);
+    EXPECT_EQ(fakegl::CallAt(4).args[1], 1.0);
+    EXPECT_EQ(fakegl::CallAt(4).args[2], 1.0);
 }
 
 TEST_F(EffectFrame, WithoutAProgramTheQuadIsDrawnAndProgramZeroMadeCurrent)
 {
     effect->StopGL();
-    stubgl::ClearLog();
+    fakegl::ClearLog();
     TextureInfo texture{64, 32, 64, 32, 7};
     ASSERT_EQ(Render(1, &texture), 0u);
-    const auto names = stubgl::Names();
+    const auto names = fakegl::Names();
     ASSERT_EQ(names.size(), 7u);
     EXPECT_EQ(names.front(), "glUseProgram") << "program 0, before the quad";
-    EXPECT_EQ(stubgl::CallAt(0).args[0], 0.0);
+    EXPECT_EQ(fakegl::CallAt(0).args[0], 0.0);
     EXPECT_EQ(names[1], "glActiveTexture");
     EXPECT_EQ(names.back(), "glUseProgram");
 }
@@ -151,47 +151,48 @@ TEST_F(EffectFrame, WithoutAUsableTextureNothingIsCalled)
     EXPECT_EQ(Render(1, &neither), 0u) << "a frame with nothing to draw";
     const FrameInput noArray{1, nullptr};
     EXPECT_EQ(effect->RenderFrame(&noArray), HostFailure);
-    EXPECT_EQ(stubgl::CallCount(), 0) << ::testing::PrintToString(stubgl::Names());
+    EXPECT_EQ(fakegl::CallCount(), 0u) << ::testing::PrintToString(fakegl::Names());
 }
 
 TEST_F(EffectFrame, StopGLDeletesInReleaseOrderOnce)
 {
     EXPECT_EQ(effect->StopGL(), 0u);
     const std::vector<std::string> expected = {"glDeleteShader", "glDeleteShader", "glDeleteProgram"};
-    EXPECT_EQ(stubgl::Names(), expected);
-    stubgl::ClearLog();
+    EXPECT_EQ(fakegl::Names(), expected);
+    fakegl::ClearLog();
     EXPECT_EQ(effect->StopGL(), 0u);
-    EXPECT_EQ(stubgl::CallCount(), 0);
+    EXPECT_EQ(fakegl::CallCount(), 0u);
 }
 
 TEST(EffectStart, CompilesThenLeavesProgramZeroCurrent)
 {
-    stubgl::Install();
+    InstallFakeGL();
     auto effect = MakeEffect();
     const Viewport viewport{0, 0, 40, 30};
     ASSERT_EQ(effect->StartGL(&viewport), 0u);
-    const auto names = stubgl::Names();
+    const auto names = fakegl::Names();
     ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(names.front(), "glCreateProgram");
     EXPECT_EQ(names[names.size() - 2], "glUseProgram");
-    EXPECT_EQ(stubgl::CallAt(static_cast<int>(names.size()) - 2).args[0], 1.0);
+    EXPECT_EQ(fakegl::CallAt(names.size() - 2).args[0], 1.0);
     EXPECT_EQ(names.back(), "glUseProgram");
-    EXPECT_EQ(stubgl::CallAt(static_cast<int>(names.size()) - 1).args[0], 0.0);
+    EXPECT_EQ(fakegl::CallAt(names.size() - 1).args[0], 0.0);
 }
 
 // A driver without one of the entry points: StartGL refuses rather than
-// letting the lazily bound stub call through a null pointer.
+// letting the lazily bound entry point call through a null pointer.
 TEST(EffectStart, MissingEntryPointFailsWithoutAnyCall)
 {
     for (const char* missing : {"glCreateProgram", "glMultiTexCoord2d", "glActiveTexture"}) {
-        stubgl::Install();
-        stubgl::Refuse(missing);
+        fakegl::Settings refusing;
+        refusing.refused = missing;
+        InstallFakeGL(refusing);
         auto effect = MakeEffect();
         const Viewport viewport{0, 0, 40, 30};
         EXPECT_EQ(effect->StartGL(&viewport), HostFailure) << missing;
-        EXPECT_EQ(stubgl::CallCount(), 0) << missing;
+        EXPECT_EQ(fakegl::CallCount(), 0u) << missing;
         // The driver offering it later is tried again.
-        stubgl::Refuse(nullptr);
+        fakegl::Set(fakegl::Settings{});
         EXPECT_EQ(effect->StartGL(&viewport), 0u) << missing;
         effect->StopGL();
     }

@@ -1,12 +1,12 @@
-// The calls of every frame after the first, through the host entry: the stub
-// entry points see the lazily bound calls, and this file stands in for the
+// The calls of every frame after the first, through the host entry: the fake
+// driver sees the lazily bound calls, and this file stands in for the
 // four calls that the build makes on the system GL library. Its definitions
 // of glBegin, glEnd, glVertex2f and glBindTexture win at link time over the
 // library's for the core linked into this test, note each call where it falls
-// among the stub calls, and hand it on to the library's own function.
+// among the fake driver's calls, and hand it on to the library's own function.
 #include "PluginMain.h"
 
-#include "StubGL.h"
+#include "FakeGL16.h"
 
 #include <GL/gl.h>
 #include <dlfcn.h>
@@ -23,7 +23,7 @@ struct DirectCall
     const char* name;
     int argCount;
     double args[2];
-    int stubCallsBefore; // where it falls among the stub calls
+    std::size_t fakeCallsBefore; // where it falls among the fake driver's calls
 };
 
 constexpr int kMaxDirectCalls = 64;
@@ -33,7 +33,7 @@ int gDirectCount = 0;
 void Note(const char* name, int argCount, double a = 0, double b = 0)
 {
     if (gDirectCount < kMaxDirectCalls)
-        gDirectCalls[gDirectCount] = DirectCall{name, argCount, {a, b}, stubgl::CallCount()};
+        gDirectCalls[gDirectCount] = DirectCall{name, argCount, {a, b}, fakegl::CallCount()};
     ++gDirectCount;
 }
 
@@ -59,24 +59,18 @@ std::string Render(const char* name, int argCount, const double* args)
     return text + ")";
 }
 
-// The arity of the stub calls that a frame makes.
-int StubArgCount(const std::string& name)
-{
-    return name == "glMultiTexCoord2d" ? 3 : 1;
-}
-
-// Stub and direct calls merged in the order in which they were made.
+// The fake driver's and the direct calls merged in the order in which they were made.
 std::vector<std::string> FrameCalls()
 {
     std::vector<std::string> calls;
     int direct = 0;
-    for (int stub = 0; stub <= stubgl::CallCount(); ++stub) {
-        for (; direct < gDirectCount && gDirectCalls[direct].stubCallsBefore == stub; ++direct)
+    for (std::size_t fake = 0; fake <= fakegl::CallCount(); ++fake) {
+        for (; direct < gDirectCount && gDirectCalls[direct].fakeCallsBefore == fake; ++direct)
             calls.push_back(
                 Render(gDirectCalls[direct].name, gDirectCalls[direct].argCount, gDirectCalls[direct].args));
-        if (stub < stubgl::CallCount()) {
-            const stubgl::Call& call = stubgl::CallAt(stub);
-            calls.push_back(Render(call.name, StubArgCount(call.name), call.args));
+        if (fake < fakegl::CallCount()) {
+            const fakegl::Call& call = fakegl::CallAt(fake);
+            calls.push_back(Render(call.name, call.argCount, call.args));
         }
     }
     return calls;
@@ -84,7 +78,7 @@ std::vector<std::string> FrameCalls()
 
 TEST(FrameCalls, EveryLaterFrameMakesExactlyTheImmediateModeQuadsCalls)
 {
-    stubgl::Install();
+    InstallFakeGL();
     const Viewport viewport{0, 0, 1920, 1080};
     const HostValue created = plugMain(HostCodes::CreateGLInstance, HostValueFromPointer(&viewport), nullptr);
     ASSERT_NE(created, kAllOnesWord);
@@ -94,7 +88,7 @@ TEST(FrameCalls, EveryLaterFrameMakesExactlyTheImmediateModeQuadsCalls)
     const FrameInput frame{1, textures};
     ASSERT_EQ(plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance), HostValue{0});
 
-    // GL_TEXTURE0 33984, GL_TEXTURE_2D 3553, GL_QUADS 7; the stub's program is 1.
+    // GL_TEXTURE0 33984, GL_TEXTURE_2D 3553, GL_QUADS 7; the fake driver's first name, the program, is 1.
     const std::vector<std::string> expected = {
         "glUseProgram(1)",
         "glActiveTexture(33984)",
@@ -113,7 +107,7 @@ TEST(FrameCalls, EveryLaterFrameMakesExactlyTheImmediateModeQuadsCalls)
         "glUseProgram(0)",
     };
     for (int number = 2; number <= 4; ++number) {
-        stubgl::ClearLog();
+        fakegl::ClearLog();
         gDirectCount = 0;
         ASSERT_EQ(plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance), HostValue{0});
         EXPECT_EQ(FrameCalls(), expected) << "frame " << number;

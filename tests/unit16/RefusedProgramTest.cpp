@@ -1,7 +1,7 @@
 // The effect in a real compatibility context whose driver refuses its
 // shaders, and frames whose texture has no allocation: the host's context is
 // left without an error, and the host's own program never draws our quad.
-#include "GLEntryPoints.h"
+#include "FakeGL16.h"
 #include "PluginMain.h"
 
 #include "GlContext.h"
@@ -17,35 +17,6 @@ namespace {
 
 using testhost::GL;
 
-// The real driver, except that every compile and link status reads 0.
-using GetivProc = void(APIENTRY*)(GLuint object, GLenum pname, GLint* value);
-GetivProc gRealGetShaderiv = nullptr;
-GetivProc gRealGetProgramiv = nullptr;
-
-void APIENTRY RefusingGetShaderiv(GLuint shader, GLenum pname, GLint* value)
-{
-    gRealGetShaderiv(shader, pname, value);
-    if (pname == GL_COMPILE_STATUS)
-        *value = 0;
-}
-
-void APIENTRY RefusingGetProgramiv(GLuint program, GLenum pname, GLint* value)
-{
-    gRealGetProgramiv(program, pname, value);
-    if (pname == GL_LINK_STATUS)
-        *value = 0;
-}
-
-gl16::GLProc RefusingLookup(const char* name)
-{
-    const std::string wanted = name;
-    if (wanted == "glGetShaderiv")
-        return reinterpret_cast<gl16::GLProc>(&RefusingGetShaderiv);
-    if (wanted == "glGetProgramiv")
-        return reinterpret_cast<gl16::GLProc>(&RefusingGetProgramiv);
-    return testhost::GlContext::Resolve(name);
-}
-
 // The host program's colour. With no program current the quad goes through
 // the fixed pipeline, which never draws in it.
 constexpr std::uint32_t kHostColour = 0xFFFF00FFu; // RGBA ff 00 ff ff, little-endian packed
@@ -60,10 +31,6 @@ protected:
         std::string error;
         context = testhost::GlContext::Create(testhost::Profile::Compatibility, &error);
         ASSERT_TRUE(context) << error;
-        gRealGetShaderiv = reinterpret_cast<GetivProc>(testhost::GlContext::Resolve("glGetShaderiv"));
-        gRealGetProgramiv = reinterpret_cast<GetivProc>(testhost::GlContext::Resolve("glGetProgramiv"));
-        ASSERT_NE(gRealGetShaderiv, nullptr);
-        ASSERT_NE(gRealGetProgramiv, nullptr);
         hostProgram = HostProgram();
         ASSERT_NE(hostProgram, 0u);
     }
@@ -108,7 +75,12 @@ protected:
 
 TEST_F(RefusedProgram, InstanceStartsAndFramesDrawWithNoProgramAndLeaveNoError)
 {
-    gl16::SetGLLookup(&RefusingLookup);
+    // The real driver, except that every compile and link status reads 0.
+    fakegl::Settings refusing;
+    refusing.compileFails = true;
+    refusing.linkFails = true;
+    refusing.base = &testhost::GlContext::Resolve;
+    InstallFakeGL(refusing);
     testhost::Framebuffer target(16, 16);
     ASSERT_TRUE(target.Complete());
     testhost::PatternTexture pattern(16, 16, 9);

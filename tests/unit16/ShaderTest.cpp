@@ -4,46 +4,16 @@
 #include "GLEntryPoints.h"
 #include "QvorKnobscatter.h"
 
+#include "FakeGL16.h"
 #include "GlContext.h"
 #include "HostGL.h"
-#include "StubGL.h"
+#include "StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// Collects what the code under test writes to standard output.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        file = std::tmpfile();
-        saved = dup(fileno(stdout));
-        dup2(fileno(file), fileno(stdout));
-    }
-    std::string Finish()
-    {
-        std::fflush(stdout);
-        dup2(saved, fileno(stdout));
-        close(saved);
-        std::string text;
-        std::rewind(file);
-        for (int c; (c = std::fgetc(file)) != EOF;)
-            text += static_cast<char>(c);
-        std::fclose(file);
-        return text;
-    }
-
-private:
-    std::FILE* file = nullptr;
-    int saved = -1;
-};
 
 class ShaderInContext : public ::testing::Test
 {
@@ -79,9 +49,9 @@ constexpr const char* kFragment = "void main() { gl_FragColor = vec4(1.0); }";
 
 TEST_F(ShaderInContext, EffectTextsCompileAndLink)
 {
-    StdoutCapture capture;
+    testhost::StdoutCapture capture;
     EXPECT_EQ(shader.CompileEffectSources(), 1u);
-    const std::string output = capture.Finish();
+    const std::string output = capture.Text();
     EXPECT_EQ(shader.linkStatus, 1);
     EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
     EXPECT_EQ(Attached().size(), 2u);
@@ -89,9 +59,9 @@ TEST_F(ShaderInContext, EffectTextsCompileAndLink)
 
 TEST_F(ShaderInContext, EmptyFragmentTextLinksTheVertexStageAlone)
 {
-    StdoutCapture capture;
+    testhost::StdoutCapture capture;
     EXPECT_EQ(shader.CompileAndLink(kVertex, ""), 1u);
-    const std::string output = capture.Finish();
+    const std::string output = capture.Text();
     EXPECT_EQ(output.find("Fragment"), std::string::npos) << output;
     EXPECT_NE(shader.fragmentShader, 0u); // made, but neither compiled nor attached
     EXPECT_EQ(Attached(), std::vector<GLuint>{shader.vertexShader});
@@ -99,9 +69,9 @@ TEST_F(ShaderInContext, EmptyFragmentTextLinksTheVertexStageAlone)
 
 TEST_F(ShaderInContext, BothTextsEmptyMakeTheObjectsAndNothingElse)
 {
-    StdoutCapture capture;
+    testhost::StdoutCapture capture;
     EXPECT_EQ(shader.CompileAndLink("", nullptr), 0u);
-    EXPECT_EQ(capture.Finish(), "");
+    EXPECT_EQ(capture.Text(), "");
     EXPECT_TRUE(testhost::GL().IsProgram(shader.programId));
     EXPECT_TRUE(testhost::GL().IsShader(shader.vertexShader));
     EXPECT_TRUE(testhost::GL().IsShader(shader.fragmentShader));
@@ -112,9 +82,9 @@ TEST_F(ShaderInContext, BothTextsEmptyMakeTheObjectsAndNothingElse)
 
 TEST_F(ShaderInContext, FragmentSyntaxErrorIsReportedBeforeTheVertexStage)
 {
-    StdoutCapture capture;
+    testhost::StdoutCapture capture;
     EXPECT_EQ(shader.CompileAndLink(kVertex, "void main() { gl_FragColor = ; }"), 1u);
-    const std::string output = capture.Finish();
+    const std::string output = capture.Text();
     const std::string failed = "Fragment shader compilation FAILED\n";
     ASSERT_EQ(output.rfind("Fragment shader log: ", 0), 0u) << output;
     const auto failedAt = output.find(failed);
@@ -128,10 +98,10 @@ TEST_F(ShaderInContext, FragmentSyntaxErrorIsReportedBeforeTheVertexStage)
 
 TEST_F(ShaderInContext, FailedLinkWritesItsLogBeforeTheFailureLine)
 {
-    StdoutCapture capture;
+    testhost::StdoutCapture capture;
     // Both stages compile; the vertex stage has no main, which only the link sees.
     EXPECT_EQ(shader.CompileAndLink("void helper() { gl_Position = gl_Vertex; }", kFragment), 0u);
-    const std::string output = capture.Finish();
+    const std::string output = capture.Text();
     EXPECT_EQ(shader.linkStatus, 0);
     const auto logAt = output.find("Program link log: ");
     const auto failedAt = output.find("Program link FAILED\n");
@@ -165,13 +135,61 @@ TEST_F(ShaderInContext, ReleaseDeletesEveryObjectAndForgetsTheNames)
     EXPECT_FALSE(testhost::GL().IsShader(before.fragmentShader));
 }
 
-// The calls as a driver sees them, with stub entry points.
+// The fake driver over the real one: a status query that it fails answers 0
+// to the build while the real driver compiled and linked; every other call
+// is the real driver's.
+TEST_F(ShaderInContext, FaultedStatusOverTheRealDriverFailsOnlyWhatItFaults)
+{
+    const struct
+    {
+        const char* what;
+        bool compileFails, linkFails;
+        std::uint32_t answer;
+        const char* failureLine;
+        std::size_t attached;
+    } cases[] = {
+        {"compile status", true, false, 0u, "Fragment shader compilation FAILED\n", 0u},
+        {"link status", false, true, 0u, "Program link FAILED\n", 2u},
+        {"no fault", false, false, 1u, nullptr, 2u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakegl::Settings settings;
+        settings.base = &testhost::GlContext::Resolve;
+        settings.compileFails = c.compileFails;
+        settings.linkFails = c.linkFails;
+        InstallFakeGL(settings);
+        ASSERT_TRUE(gl16::BindEntryPoints());
+        testhost::StdoutCapture capture;
+        EXPECT_EQ(shader.CompileAndLink(kVertex, kFragment), c.answer);
+        const std::string output = capture.Text();
+        if (c.failureLine != nullptr)
+            EXPECT_NE(output.find(c.failureLine), std::string::npos) << output;
+        else
+            EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
+        EXPECT_EQ(Attached().size(), c.attached);
+
+        // The real driver's own answers.
+        GLint compiled = 0, linked = 0;
+        testhost::GL().GetShaderiv(shader.fragmentShader, GL_COMPILE_STATUS, &compiled);
+        testhost::GL().GetProgramiv(shader.programId, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(compiled, GL_TRUE);
+        EXPECT_EQ(linked, c.attached > 0 ? GL_TRUE : GL_FALSE);
+        EXPECT_EQ(fakegl::LookupCount(), 15u) << "each entry point looked up once";
+        const auto names = fakegl::Names();
+        ASSERT_FALSE(names.empty()) << "the faulted entry points are the fake's";
+        EXPECT_EQ(names.front(), "glCreateProgram");
+        shader.Release();
+    }
+}
+
+// The calls as a driver sees them, on the fake driver.
 class ShaderCalls : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        stubgl::Install();
+        InstallFakeGL();
         ASSERT_TRUE(gl16::BindEntryPoints());
     }
     FFGLShader shader;
@@ -181,22 +199,22 @@ TEST_F(ShaderCalls, ReleaseAndActivateWithoutNamesMakeNoCall)
 {
     shader.Release();
     EXPECT_EQ(shader.Activate(), 0u);
-    EXPECT_EQ(stubgl::CallCount(), 0) << ::testing::PrintToString(stubgl::Names());
+    EXPECT_EQ(fakegl::CallCount(), 0u) << ::testing::PrintToString(fakegl::Names());
 }
 
 TEST_F(ShaderCalls, ReleaseDeletesFragmentThenVertexThenProgram)
 {
     shader.CreateObjects();
-    stubgl::ClearLog();
+    fakegl::ClearLog();
     shader.Release();
     const std::vector<std::string> expected = {"glDeleteShader", "glDeleteShader", "glDeleteProgram"};
-    ASSERT_EQ(stubgl::Names(), expected);
-    EXPECT_EQ(stubgl::CallAt(0).args[0], 3.0); // the fragment shader's name
-    EXPECT_EQ(stubgl::CallAt(1).args[0], 2.0); // the vertex shader's
-    EXPECT_EQ(stubgl::CallAt(2).args[0], 1.0); // the program's
-    stubgl::ClearLog();
+    ASSERT_EQ(fakegl::Names(), expected);
+    EXPECT_EQ(fakegl::CallAt(0).args[0], 3.0); // the fragment shader's name
+    EXPECT_EQ(fakegl::CallAt(1).args[0], 2.0); // the vertex shader's
+    EXPECT_EQ(fakegl::CallAt(2).args[0], 1.0); // the program's
+    fakegl::ClearLog();
     shader.Release();
-    EXPECT_EQ(stubgl::CallCount(), 0);
+    EXPECT_EQ(fakegl::CallCount(), 0u);
 }
 
 TEST_F(ShaderCalls, CompilesTheFragmentStageFirst)
@@ -207,20 +225,20 @@ TEST_F(ShaderCalls, CompilesTheFragmentStageFirst)
         "glCompileShader", "glGetShaderiv",   "glGetShaderiv",  "glAttachShader",
         "glShaderSource",  "glCompileShader", "glGetShaderiv",  "glGetShaderiv",
         "glAttachShader",  "glLinkProgram",   "glGetProgramiv", "glGetProgramiv"};
-    ASSERT_EQ(stubgl::Names(), expected);
-    EXPECT_EQ(stubgl::CallAt(3).args[0], 3.0); // the fragment shader gets its text first
-    EXPECT_EQ(stubgl::CallAt(8).args[0], 2.0);
+    ASSERT_EQ(fakegl::Names(), expected);
+    EXPECT_EQ(fakegl::CallAt(3).args[0], 3.0); // the fragment shader gets its text first
+    EXPECT_EQ(fakegl::CallAt(8).args[0], 2.0);
 }
 
 TEST_F(ShaderCalls, ActivateAndDeactivate)
 {
     shader.CreateObjects();
-    stubgl::ClearLog();
+    fakegl::ClearLog();
     EXPECT_EQ(shader.Activate(), 1u);
     EXPECT_EQ(shader.Deactivate(), 1u);
-    ASSERT_EQ(stubgl::CallCount(), 2);
-    EXPECT_EQ(stubgl::CallAt(0).args[0], 1.0);
-    EXPECT_EQ(stubgl::CallAt(1).args[0], 0.0);
+    ASSERT_EQ(fakegl::CallCount(), 2u);
+    EXPECT_EQ(fakegl::CallAt(0).args[0], 1.0);
+    EXPECT_EQ(fakegl::CallAt(1).args[0], 0.0);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // GL entry points that do no driver work, so that every allocation counted is
 // the plug-in's own.
 #include "AllocationCounter.h"
-#include "NullGLTest.h"
+#include "FakeGLTest.h"
 
 #include "HostInterface.h"
 #include "PluginIdentity.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class FrameAllocation : public NullGLTest
+class FrameAllocation : public FakeGLTest
 {
 };
 
@@ -40,7 +40,7 @@ TEST_F(FrameAllocation, TheCountSeesTheAllocationsItShould)
 
 TEST_F(FrameAllocation, NoFrameAfterTheFirstAllocates)
 {
-    // The null driver's entry points are loaded already: the instance must
+    // The fake driver's entry points are loaded already: the instance must
     // not load the real ones.
     gGLLoadTried = gGLLoadOk = true;
     const Viewport viewport{0, 0, 1920, 1080};
@@ -53,7 +53,7 @@ TEST_F(FrameAllocation, NoFrameAfterTheFirstAllocates)
     const FrameInput frame{1, inputs};
     ASSERT_EQ(plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance), HostSuccess);
 
-    testhost::nullgl::ClearLog();
+    testhost::fakegl::ClearLog();
     std::size_t allocations = 0;
     {
         const testhost::AllocationCounter counter;
@@ -72,7 +72,7 @@ TEST_F(FrameAllocation, NoFrameAfterTheFirstAllocates)
         allocations = counter.Allocations();
     }
     EXPECT_EQ(allocations, 0u) << "199 frames allocated";
-    EXPECT_GE(testhost::nullgl::Count(), 199u * 20u) << "the frames made their GL calls";
+    EXPECT_GE(testhost::fakegl::CallCount(), 199u * 20u) << "the frames made their GL calls";
 
     EXPECT_EQ(plugMain(HostCodes::DestroyGLInstance, 0, instance), HostSuccess);
     plugMain(HostCodes::DestroyPrototype, 0, nullptr);

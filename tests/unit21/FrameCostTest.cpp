@@ -3,9 +3,9 @@
 // effect's calls, with their arguments, and nothing else reaches GL. A
 // program that lacks the uniforms changes no call: GL still gets every set,
 // at location -1.
+#include "FakeGLTest.h"
 #include "FrameRoad.h"
 #include "GLTestSupport.h"
-#include "NullGLTest.h"
 
 #include "HostInterface.h"
 #include "PluginMain.h"
@@ -68,13 +68,13 @@ std::vector<float> FloatsOf(const GLCallRecorder& recorder, const char* name)
     return floats;
 }
 
-class FrameCost : public NullGLTest
+class FrameCost : public FakeGLTest
 {
 };
 
 TEST_F(FrameCost, EveryLaterFrameMakesExactlyTheEffectsCallsThroughTheHostEntry)
 {
-    gGLLoadTried = gGLLoadOk = true; // the null driver's entry points stay loaded
+    gGLLoadTried = gGLLoadOk = true; // the fake driver's entry points stay loaded
     const struct
     {
         const char* what;
@@ -85,8 +85,9 @@ TEST_F(FrameCost, EveryLaterFrameMakesExactlyTheEffectsCallsThroughTheHostEntry)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testhost::nullgl::Reset();
-        testhost::nullgl::SetUniformsMissing(c.uniformsMissing);
+        testhost::fakegl::Settings settings;
+        settings.uniformsMissing = c.uniformsMissing;
+        testhost::fakegl::Reset(settings);
         const Viewport viewport{0, 0, 1920, 1080};
         const HostValue created =
             plugMain(HostCodes::CreateGLInstance, HostValueFromPointer(&viewport), nullptr);
@@ -114,11 +115,11 @@ TEST_F(FrameCost, EveryLaterFrameMakesExactlyTheEffectsCallsThroughTheHostEntry)
         ASSERT_NE(vertexArray, 0);
 
         for (std::int64_t number = 2; number <= 4; ++number) {
-            testhost::nullgl::ClearLog();
+            testhost::fakegl::ClearLog();
             GLCallRecorder recorder;
             ASSERT_EQ(plugMain(HostCodes::ProcessGLFrame, HostValueFromPointer(&frame), instance),
                       HostSuccess);
-            EXPECT_EQ(testhost::nullgl::Log(), EffectFrameRoad())
+            EXPECT_EQ(testhost::fakegl::Names(), EffectFrameRoad())
                 << "frame " << number << ": what reached GL";
             EXPECT_EQ(
                 Observed(recorder),

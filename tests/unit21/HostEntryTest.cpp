@@ -2,6 +2,7 @@
 // driven through a recording instance (ProbePlugin) rather than the effect.
 #include "ProbePlugin.h"
 
+#include "FakeGL.h"
 #include "GLLoader.h"
 #include "GlContext.h"
 #include "PluginMain.h"
@@ -26,20 +27,6 @@ HostValue Word(const void* record)
 HostValue Call(HostCode code, HostValue input = 0, void* instance = nullptr)
 {
     return plugMain(code, input, instance);
-}
-
-int gResolverCalls = 0;
-
-platform::GLProc NoEntryPoints(const char*)
-{
-    ++gResolverCalls;
-    return nullptr;
-}
-
-platform::GLProc CountingResolver(const char* name)
-{
-    ++gResolverCalls;
-    return testhost::GlContext::Resolve(name);
 }
 
 // Every case runs with a probe record published and, unless it says
@@ -434,19 +421,22 @@ TEST_F(HostEntry, CreateGLInstanceWithANullViewportMakesNothing)
 
 TEST_F(HostEntry, AFailedGLLoadFailsEveryInstantiationWithoutASecondLoad)
 {
-    SetGLResolver(&NoEntryPoints);
+    testhost::fakegl::Settings noEntryPoints;
+    noEntryPoints.noEntryPoints = true;
+    testhost::fakegl::Reset(noEntryPoints);
+    SetGLResolver(&testhost::fakegl::Resolve);
     EXPECT_EQ(Call(HostCodes::CreateGLInstance, Word(&viewport)), kFailureWord);
     EXPECT_TRUE(gGLLoadTried);
     EXPECT_FALSE(gGLLoadOk);
-    const int resolverCalls = gResolverCalls;
-    EXPECT_GT(resolverCalls, 0);
+    const std::size_t resolverCalls = testhost::fakegl::LookupCount();
+    EXPECT_GT(resolverCalls, 0u);
     EXPECT_NE(gPrototype, nullptr) << "the first instantiation makes the prototype first";
     EXPECT_EQ(Probe().made, 2);
     EXPECT_EQ(Probe().calls, Calls{"~Probe"}) << "the new instance is deleted without StopGL";
 
     Probe().calls.clear();
     EXPECT_EQ(Call(HostCodes::CreateGLInstance, Word(&viewport)), kFailureWord);
-    EXPECT_EQ(gResolverCalls, resolverCalls) << "no second load";
+    EXPECT_EQ(testhost::fakegl::LookupCount(), resolverCalls) << "no second load";
     EXPECT_EQ(Probe().calls, Calls{"~Probe"});
     EXPECT_EQ(Probe().made - Probe().destroyed, 1) << "only the prototype is left";
     EXPECT_EQ(Call(HostCodes::GetParamCount), ProbePlugin::kParamCount) << "the prototype does not need GL";
@@ -502,7 +492,10 @@ TEST_F(HostEntry, TheFirstInstantiationMakesThePrototypeLoadsGLOnceAndStarts)
     std::string error;
     auto context = testhost::GlContext::Create(testhost::Profile::Core41, &error);
     ASSERT_NE(context, nullptr) << error;
-    SetGLResolver(&CountingResolver);
+    testhost::fakegl::Settings overTheDriver;
+    overTheDriver.base = &testhost::GlContext::Resolve;
+    testhost::fakegl::Reset(overTheDriver);
+    SetGLResolver(&testhost::fakegl::Resolve);
 
     const HostValue first = Call(HostCodes::CreateGLInstance, Word(&viewport));
     ASSERT_NE(first, kFailureWord);
@@ -516,12 +509,13 @@ TEST_F(HostEntry, TheFirstInstantiationMakesThePrototypeLoadsGLOnceAndStarts)
     EXPECT_EQ(made->viewport.width, 640u);
     EXPECT_EQ(Probe().calls, Calls{"StartGL"});
 
-    const int resolverCalls = gResolverCalls;
-    EXPECT_GT(resolverCalls, 0);
+    const std::size_t resolverCalls = testhost::fakegl::LookupCount();
+    EXPECT_GT(resolverCalls, 0u);
     const HostValue second = Call(HostCodes::CreateGLInstance, Word(&viewport));
     EXPECT_NE(second, kFailureWord);
     EXPECT_NE(second, first);
-    EXPECT_EQ(gResolverCalls, resolverCalls) << "the entry points are loaded once per process";
+    EXPECT_EQ(testhost::fakegl::LookupCount(), resolverCalls)
+        << "the entry points are loaded once per process";
     EXPECT_EQ(Probe().made, 3);
 
     EXPECT_EQ(Call(HostCodes::DestroyGLInstance, 0, made), HostValue{HostSuccess});

@@ -4,9 +4,9 @@
 #include "OpenEffect.h"
 
 #include "ColourConversion.h"
+#include "FakeGLTest.h"
 #include "GLTestSupport.h"
 #include "HostGL.h"
-#include "NullGLTest.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +240,7 @@ const UploadCase kUploadCases[] = {
      {Uniform("glUniform1f", 3, {0.5f})}},
 };
 
-class ParamUpload : public NullGLTest
+class ParamUpload : public FakeGLTest
 {
 };
 

@@ -3,7 +3,7 @@
 // display texts of every length included. Counted through the host entry on
 // GL entry points that do no driver work.
 #include "AllocationCounter.h"
-#include "NullGLTest.h"
+#include "FakeGLTest.h"
 
 #include "HostInterface.h"
 #include "PluginIdentity.h"
@@ -18,13 +18,13 @@
 
 namespace {
 
-class QueryCost : public NullGLTest
+class QueryCost : public FakeGLTest
 {
 protected:
     void SetUp() override
     {
-        NullGLTest::SetUp();
-        gGLLoadTried = gGLLoadOk = true; // the null driver's entry points stay loaded
+        FakeGLTest::SetUp();
+        gGLLoadTried = gGLLoadOk = true; // the fake driver's entry points stay loaded
         ASSERT_EQ(plugMain(HostCodes::CreatePrototypeV2, 0, nullptr), HostSuccess);
         const HostValue created =
             plugMain(HostCodes::CreateGLInstance, HostValueFromPointer(&viewport), nullptr);
@@ -36,7 +36,7 @@ protected:
         if (instance != nullptr)
             plugMain(HostCodes::DestroyGLInstance, 0, instance);
         plugMain(HostCodes::DestroyPrototype, 0, nullptr);
-        NullGLTest::TearDown();
+        FakeGLTest::TearDown();
     }
 
     // The allocations of `calls` host calls of `code`.

@@ -1,23 +1,23 @@
 // A fixture whose plug-in GL entry points do no driver work (the test host's
-// null driver): for counting the plug-in's own calls and allocations.
+// fake driver): for counting the plug-in's own calls and allocations.
 #pragma once
 
+#include "FakeGL.h"
 #include "GLLoader.h"
 #include "GlContext.h"
-#include "NullGL.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-class NullGLTest : public ::testing::Test
+class FakeGLTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        testhost::nullgl::Reset();
-        SetGLResolver(&testhost::nullgl::Resolve);
-        ASSERT_NE(LoadGLFunctions(), 0) << "the null driver did not load";
+        testhost::fakegl::Reset();
+        SetGLResolver(&testhost::fakegl::Resolve);
+        ASSERT_NE(LoadGLFunctions(), 0) << "the fake driver did not load";
     }
 
     // Puts the real entry points back, for GL tests that run later in the
