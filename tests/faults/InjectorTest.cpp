@@ -3,6 +3,7 @@
 // refusable.
 #include "Allocations.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,13 @@
 namespace {
 
 namespace allocations = testhost::allocations;
+
+// Under AddressSanitizer only operator new can refuse (see Allocations.h).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOnlyNewRefuses = true;
+#else
+constexpr bool kOnlyNewRefuses = false;
+#endif
 
 // Called through volatile pointers, so that the optimiser cannot drop an
 // allocation that the test never uses.
@@ -35,6 +43,7 @@ struct Kind
     // Gives it back the matching way.
     void (*give)(void* kept);
     std::size_t allocations; // that one take makes
+    bool isNew = false;      // an operator new form
 };
 
 struct alignas(64) Wide
@@ -122,10 +131,10 @@ const Kind kKinds[] = {
     {"calloc", &TakeCalloc, &GiveFree, 1},
     {"realloc of null", &TakeReallocOfNull, &GiveFree, 1},
     {"strdup", &TakeStrdup, &GiveFree, 1},
-    {"operator new", &TakeWithNew<LongText>, &GiveWithDelete<LongText>, 2},
-    {"nothrow new", &TakeNothrowNew, &GiveArray, 1},
-    {"aligned new", &TakeWithNew<Wide>, &GiveWithDelete<Wide>, 1},
-    {"nothrow aligned new", &TakeNothrowAlignedNew, &GiveWideArray, 1},
+    {"operator new", &TakeWithNew<LongText>, &GiveWithDelete<LongText>, 2, true},
+    {"nothrow new", &TakeNothrowNew, &GiveArray, 1, true},
+    {"aligned new", &TakeWithNew<Wide>, &GiveWithDelete<Wide>, 1, true},
+    {"nothrow aligned new", &TakeNothrowAlignedNew, &GiveWideArray, 1, true},
     {"posix_memalign", &TakePosixMemalign, &GiveFree, 1},
     {"aligned_alloc", &TakeAlignedAlloc, &GiveFree, 1},
     {"memalign", &TakeMemalign, &GiveFree, 1},
@@ -155,6 +164,17 @@ TEST(Injector, RefusesTheChosenAllocationOfEveryKindAndCountsWhatStays)
 {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
+        if (kOnlyNewRefuses && !kind.isNew) {
+            // Made although chosen: the test is told so, never passed.
+            void* kept = nullptr;
+            allocations::Arm(1);
+            const bool got = kind.take(&kept);
+            EXPECT_NONFATAL_FAILURE(allocations::Disarm(), "cannot refuse");
+            EXPECT_TRUE(got);
+            if (got)
+                kind.give(kept);
+            continue;
+        }
         void* first = nullptr;
         void* second = nullptr;
         allocations::Arm(1);
@@ -181,6 +201,27 @@ TEST(Injector, RefusesTheChosenAllocationOfEveryKindAndCountsWhatStays)
     }
 }
 
+TEST(Injector, SweepEndsWithTheRunThatRefusesNothing)
+{
+    std::size_t runs = 0;
+    const allocations::Sweep sweep =
+        allocations::SweepAllocations([] {},
+                                      [] {
+                                          for (int i = 0; i < 3; ++i)
+                                              delete[] new (std::nothrow) char[16];
+                                      },
+                                      [&](std::size_t k, const allocations::Outcome& outcome) {
+                                          ++runs;
+                                          EXPECT_EQ(outcome.refused, k <= 3) << "run " << k;
+                                          EXPECT_EQ(outcome.outstanding, 0u);
+                                      });
+    EXPECT_EQ(runs, 4u);
+    EXPECT_EQ(sweep.refusedRuns, 3u);
+    EXPECT_EQ(sweep.cleanAllocations, 3u);
+}
+
+#ifndef __SANITIZE_ADDRESS__
+// Where the shim replaces the C allocator itself.
 TEST(Injector, ReallocKeepsTheBlockWhenRefusedAndItsStandingWhenMoved)
 {
     void* const earlier = gMalloc(8); // made before arming: not counted as left behind
@@ -203,25 +244,6 @@ TEST(Injector, ReallocKeepsTheBlockWhenRefusedAndItsStandingWhenMoved)
     EXPECT_EQ(outcome.outstanding, 0u);
 }
 
-TEST(Injector, SweepEndsWithTheRunThatRefusesNothing)
-{
-    std::size_t runs = 0;
-    const allocations::Sweep sweep =
-        allocations::SweepAllocations([] {},
-                                      [] {
-                                          for (int i = 0; i < 3; ++i)
-                                              gFree(gMalloc(16));
-                                      },
-                                      [&](std::size_t k, const allocations::Outcome& outcome) {
-                                          ++runs;
-                                          EXPECT_EQ(outcome.refused, k <= 3) << "run " << k;
-                                          EXPECT_EQ(outcome.outstanding, 0u);
-                                      });
-    EXPECT_EQ(runs, 4u);
-    EXPECT_EQ(sweep.refusedRuns, 3u);
-    EXPECT_EQ(sweep.cleanAllocations, 3u);
-}
-
 TEST(Injector, ScopeWatchesOnlyWhatCodeOfTheNamedLibraryAllocates)
 {
     // The C++ runtime library's operator new is code of that library.
@@ -240,5 +262,6 @@ TEST(Injector, ScopeWatchesOnlyWhatCodeOfTheNamedLibraryAllocates)
     EXPECT_TRUE(outcome.refused);
     gFree(fromHere);
 }
+#endif
 
 } // namespace
