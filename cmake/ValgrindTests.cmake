@@ -5,7 +5,9 @@
 # suppressed by library name in tests/valgrind.supp.
 #
 # Without valgrind the tests still exist and fail: they never pass by
-# being skipped.
+# being skipped. The allocation count is left out: valgrind replaces the
+# allocator, so the test host's shim sees nothing there (the count runs
+# natively in the deliverable cases).
 find_program(QVOR_VALGRIND valgrind)
 if(NOT QVOR_VALGRIND)
   set(QVOR_VALGRIND valgrind)
@@ -19,7 +21,8 @@ foreach(deliverable IN LISTS deliverables)
             --errors-for-leak-kinds=definite --show-leak-kinds=definite --num-callers=40
             --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp
             $<TARGET_FILE:deliverable_tests> --plugin $<TARGET_FILE:${deliverable}>
-            --deliverable ${deliverable} --build ${build} --params ${count})
+            --deliverable ${deliverable} --build ${build} --params ${count}
+            --gtest_filter=-Ffgl16InstanceQuery.QueryCodesAllocateNothing)
   set_tests_properties(valgrind.${deliverable} PROPERTIES
     LABELS valgrind ENVIRONMENT "${QVOR_TEST_ENVIRONMENT}" TIMEOUT 900)
 endforeach()

@@ -3,7 +3,7 @@
 // exact failure words.
 #include "Ffgl16Host.h"
 
-#include "AllocationCounter.h"
+#include "Allocations.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // Sweeps shared by the fault tests of both builds.
 #pragma once
 
-#include "FaultInjection.h"
+#include "Allocations.h"
 #include "HostInterface.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,12 @@
 #include <string>
 
 namespace faults {
+
+// The test host's allocation shim refuses and counts for every sweep.
+using testhost::allocations::CountAllocations;
+using testhost::allocations::Outcome;
+using testhost::allocations::Sweep;
+using testhost::allocations::SweepAllocations;
 
 using PlugMain = HostValue (*)(HostCode code, HostValue input, void* instance);
 

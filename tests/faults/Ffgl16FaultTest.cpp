@@ -5,7 +5,6 @@
 //
 // The build's GL 1.3/2.0 entry points are the fake driver's, so every
 // allocation seen is the plug-in's own.
-#include "FaultInjection.h"
 #include "FaultSupport.h"
 
 #include "FakeGL.h"

@@ -5,7 +5,6 @@
 //
 // The build runs on the fake GL driver, so every allocation seen is the
 // plug-in's own (and the entry-point loader's).
-#include "FaultInjection.h"
 #include "FaultSupport.h"
 
 #include "EffectFactory.h"

@@ -1,16 +1,28 @@
-// The injector itself: a sweep that refuses nothing would prove nothing, so
-// every way the plug-ins take memory must be seen, counted and refusable.
-#include "FaultInjection.h"
+// The allocation shim itself: a sweep that refuses nothing would prove
+// nothing, so every way the plug-ins take memory must be seen, counted and
+// refusable.
+#include "Allocations.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <new>
 #include <string>
 
 namespace {
+
+namespace allocations = testhost::allocations;
+
+// Under AddressSanitizer only operator new can refuse (see Allocations.h).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOnlyNewRefuses = true;
+#else
+constexpr bool kOnlyNewRefuses = false;
+#endif
 
 // Called through volatile pointers, so that the optimiser cannot drop an
 // allocation that the test never uses.
@@ -18,6 +30,9 @@ void* (*volatile gMalloc)(std::size_t) = &std::malloc;
 void* (*volatile gCalloc)(std::size_t, std::size_t) = &std::calloc;
 void* (*volatile gRealloc)(void*, std::size_t) = &std::realloc;
 char* (*volatile gStrdup)(const char*) = &strdup;
+void* (*volatile gAlignedAlloc)(std::size_t, std::size_t) = &aligned_alloc;
+void* (*volatile gMemalign)(std::size_t, std::size_t) = &memalign;
+void* (*volatile gValloc)(std::size_t) = &valloc;
 void (*volatile gFree)(void*) = &std::free;
 
 struct Kind
@@ -27,6 +42,8 @@ struct Kind
     bool (*take)(void** kept);
     // Gives it back the matching way.
     void (*give)(void* kept);
+    std::size_t allocations; // that one take makes
+    bool isNew = false;      // an operator new form
 };
 
 struct alignas(64) Wide
@@ -50,6 +67,8 @@ bool TakeStrdup(void** kept)
 {
     return (*kept = gStrdup("a text to duplicate")) != nullptr;
 }
+// A refused operator new throws std::bad_alloc (anything else thrown fails
+// the test).
 template <typename T> bool TakeWithNew(void** kept)
 {
     try {
@@ -69,9 +88,25 @@ bool TakeNothrowNew(void** kept)
 {
     return (*kept = new (std::nothrow) char[24]) != nullptr;
 }
+bool TakeNothrowAlignedNew(void** kept)
+{
+    return (*kept = new (std::nothrow) Wide[2]) != nullptr;
+}
 bool TakePosixMemalign(void** kept)
 {
     return posix_memalign(kept, 64, 24) == 0;
+}
+bool TakeAlignedAlloc(void** kept)
+{
+    return (*kept = gAlignedAlloc(64, 128)) != nullptr;
+}
+bool TakeMemalign(void** kept)
+{
+    return (*kept = gMemalign(64, 24)) != nullptr;
+}
+bool TakeValloc(void** kept)
+{
+    return (*kept = gValloc(24)) != nullptr;
 }
 
 void GiveFree(void* kept)
@@ -86,28 +121,66 @@ void GiveArray(void* kept)
 {
     delete[] static_cast<char*>(kept);
 }
+void GiveWideArray(void* kept)
+{
+    delete[] static_cast<Wide*>(kept);
+}
 
 const Kind kKinds[] = {
-    {"malloc", &TakeMalloc, &GiveFree},
-    {"calloc", &TakeCalloc, &GiveFree},
-    {"realloc of null", &TakeReallocOfNull, &GiveFree},
-    {"strdup", &TakeStrdup, &GiveFree},
-    {"operator new", &TakeWithNew<LongText>, &GiveWithDelete<LongText>},
-    {"nothrow new", &TakeNothrowNew, &GiveArray},
-    {"aligned new", &TakeWithNew<Wide>, &GiveWithDelete<Wide>},
-    {"posix_memalign", &TakePosixMemalign, &GiveFree},
+    {"malloc", &TakeMalloc, &GiveFree, 1},
+    {"calloc", &TakeCalloc, &GiveFree, 1},
+    {"realloc of null", &TakeReallocOfNull, &GiveFree, 1},
+    {"strdup", &TakeStrdup, &GiveFree, 1},
+    {"operator new", &TakeWithNew<LongText>, &GiveWithDelete<LongText>, 2, true},
+    {"nothrow new", &TakeNothrowNew, &GiveArray, 1, true},
+    {"aligned new", &TakeWithNew<Wide>, &GiveWithDelete<Wide>, 1, true},
+    {"nothrow aligned new", &TakeNothrowAlignedNew, &GiveWideArray, 1, true},
+    {"posix_memalign", &TakePosixMemalign, &GiveFree, 1},
+    {"aligned_alloc", &TakeAlignedAlloc, &GiveFree, 1},
+    {"memalign", &TakeMemalign, &GiveFree, 1},
+    {"valloc", &TakeValloc, &GiveFree, 1},
 };
+
+TEST(Injector, CounterSeesEveryKindTakenAndGivenBack)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        void* kept = nullptr;
+        std::size_t allocations = 0, frees = 0;
+        {
+            const testhost::AllocationCounter counter;
+            const bool got = kind.take(&kept);
+            allocations = counter.Allocations();
+            if (got)
+                kind.give(kept);
+            frees = counter.Frees();
+        }
+        EXPECT_EQ(allocations, kind.allocations);
+        EXPECT_EQ(frees, kind.allocations);
+    }
+}
 
 TEST(Injector, RefusesTheChosenAllocationOfEveryKindAndCountsWhatStays)
 {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
+        if (kOnlyNewRefuses && !kind.isNew) {
+            // Made although chosen: the test is told so, never passed.
+            void* kept = nullptr;
+            allocations::Arm(1);
+            const bool got = kind.take(&kept);
+            EXPECT_NONFATAL_FAILURE(allocations::Disarm(), "cannot refuse");
+            EXPECT_TRUE(got);
+            if (got)
+                kind.give(kept);
+            continue;
+        }
         void* first = nullptr;
         void* second = nullptr;
-        faults::Arm(1);
+        allocations::Arm(1);
         const bool gotFirst = kind.take(&first);
         const bool gotSecond = kind.take(&second);
-        const faults::Outcome outcome = faults::Disarm();
+        const allocations::Outcome outcome = allocations::Disarm();
         EXPECT_FALSE(gotFirst) << "the first allocation is refused";
         EXPECT_TRUE(gotSecond) << "only the first";
         EXPECT_TRUE(outcome.refused);
@@ -117,56 +190,58 @@ TEST(Injector, RefusesTheChosenAllocationOfEveryKindAndCountsWhatStays)
             kind.give(second);
 
         void* third = nullptr;
-        faults::Arm(0);
+        allocations::Arm(0);
         const bool gotThird = kind.take(&third);
         if (gotThird)
             kind.give(third);
-        const faults::Outcome returned = faults::Disarm();
+        const allocations::Outcome returned = allocations::Disarm();
         EXPECT_TRUE(gotThird);
         EXPECT_GE(returned.allocations, 1u);
         EXPECT_EQ(returned.outstanding, 0u) << "giving it back is seen";
     }
 }
 
+TEST(Injector, SweepEndsWithTheRunThatRefusesNothing)
+{
+    std::size_t runs = 0;
+    const allocations::Sweep sweep =
+        allocations::SweepAllocations([] {},
+                                      [] {
+                                          for (int i = 0; i < 3; ++i)
+                                              delete[] new (std::nothrow) char[16];
+                                      },
+                                      [&](std::size_t k, const allocations::Outcome& outcome) {
+                                          ++runs;
+                                          EXPECT_EQ(outcome.refused, k <= 3) << "run " << k;
+                                          EXPECT_EQ(outcome.outstanding, 0u);
+                                      });
+    EXPECT_EQ(runs, 4u);
+    EXPECT_EQ(sweep.refusedRuns, 3u);
+    EXPECT_EQ(sweep.cleanAllocations, 3u);
+}
+
+#ifndef __SANITIZE_ADDRESS__
+// Where the shim replaces the C allocator itself.
 TEST(Injector, ReallocKeepsTheBlockWhenRefusedAndItsStandingWhenMoved)
 {
     void* const earlier = gMalloc(8); // made before arming: not counted as left behind
     std::memcpy(earlier, "1234567", 8);
-    faults::Arm(1);
+    allocations::Arm(1);
     void* const refused = gRealloc(earlier, 4096);
     void* const grown = gRealloc(earlier, 4096);
     void* const made = gMalloc(8);
     void* const madeGrown = gRealloc(made, 4096);
-    faults::Outcome outcome = faults::Disarm();
+    allocations::Outcome outcome = allocations::Disarm();
     EXPECT_EQ(refused, nullptr);
     ASSERT_NE(grown, nullptr);
     EXPECT_STREQ(static_cast<const char*>(grown), "1234567") << "the block survived the refusal";
     EXPECT_EQ(outcome.allocations, 4u);
     EXPECT_EQ(outcome.outstanding, 1u) << "only the block made while armed counts, wherever it moved";
-    faults::Arm(0);
+    allocations::Arm(0);
     gFree(madeGrown);
     gFree(grown);
-    outcome = faults::Disarm();
+    outcome = allocations::Disarm();
     EXPECT_EQ(outcome.outstanding, 0u);
-}
-
-TEST(Injector, SweepEndsWithTheRunThatRefusesNothing)
-{
-    std::size_t runs = 0;
-    const faults::Sweep sweep = faults::SweepAllocations([] {},
-                                                         [] {
-                                                             for (int i = 0; i < 3; ++i)
-                                                                 gFree(gMalloc(16));
-                                                         },
-                                                         [&](std::size_t k, const faults::Outcome& outcome) {
-                                                             ++runs;
-                                                             EXPECT_EQ(outcome.refused, k <= 3)
-                                                                 << "run " << k;
-                                                             EXPECT_EQ(outcome.outstanding, 0u);
-                                                         });
-    EXPECT_EQ(runs, 4u);
-    EXPECT_EQ(sweep.refusedRuns, 3u);
-    EXPECT_EQ(sweep.cleanAllocations, 3u);
 }
 
 TEST(Injector, ScopeWatchesOnlyWhatCodeOfTheNamedLibraryAllocates)
@@ -176,16 +251,17 @@ TEST(Injector, ScopeWatchesOnlyWhatCodeOfTheNamedLibraryAllocates)
     Dl_info runtime{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(nothrowNew), &runtime), 0);
     const std::string library = runtime.dli_fname; // as it was loaded
-    faults::SetScope(library.c_str());
-    faults::Arm(1);
+    allocations::SetScope(library.c_str());
+    allocations::Arm(1);
     void* const fromHere = gMalloc(8);
     void* const fromLibrary = nothrowNew(8, std::nothrow);
-    const faults::Outcome outcome = faults::Disarm();
-    faults::SetScope(nullptr);
+    const allocations::Outcome outcome = allocations::Disarm();
+    allocations::SetScope(nullptr);
     EXPECT_NE(fromHere, nullptr) << "the test's own allocation is not watched";
     EXPECT_EQ(fromLibrary, nullptr) << "the library's is the first watched, and is refused";
     EXPECT_TRUE(outcome.refused);
     gFree(fromHere);
 }
+#endif
 
 } // namespace

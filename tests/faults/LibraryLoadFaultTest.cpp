@@ -6,8 +6,7 @@
 // behind once the library is closed again; and the next load succeeds.
 //
 // Arguments: --library <path>, once per deliverable.
-#include "FaultInjection.h"
-
+#include "Allocations.h"
 #include "HostCodes.h"
 #include "HostRecords.h"
 
@@ -19,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+namespace allocations = testhost::allocations;
 
 std::vector<std::string> gLibraries;
 
@@ -94,11 +95,11 @@ TEST(LibraryLoadFaults, EveryRefusedAllocationWhileLoadingEndsSoundly)
         // Only the library's own allocations are refused and counted: those
         // of its static initialisers, of the calls made on it and of its
         // finalisers, not those of the system loader.
-        faults::SetScope(library.c_str());
+        allocations::SetScope(library.c_str());
         Load load;
-        const faults::Sweep sweep = faults::SweepAllocations(
+        const allocations::Sweep sweep = allocations::SweepAllocations(
             [] {}, [&] { load = Attempt(library.c_str()); },
-            [&](std::size_t k, const faults::Outcome& outcome) {
+            [&](std::size_t k, const allocations::Outcome& outcome) {
                 SCOPED_TRACE("allocation " + std::to_string(k) + " refused");
                 EXPECT_FALSE(load.threw) << "an exception came out of loading or calling the library";
                 EXPECT_TRUE(load.opened && load.hasEntry) << "the library's initialisers failed the load";
@@ -109,7 +110,7 @@ TEST(LibraryLoadFaults, EveryRefusedAllocationWhileLoadingEndsSoundly)
                 const Load next = Attempt(library.c_str());
                 EXPECT_TRUE(next.opened && next.recordWhole) << "the next load succeeds";
             });
-        faults::SetScope(nullptr);
+        allocations::SetScope(nullptr);
         EXPECT_GE(sweep.refusedRuns, 2u) << "the record's texts at least are allocated at load";
         std::printf("%s: %zu loads, each with one of the library's allocations refused\n", library.c_str(),
                     sweep.refusedRuns);

@@ -12,7 +12,7 @@
 //   - resident memory within kResidentSlack (below).
 // LeakSanitizer checks the heap once more when the process ends.
 // Linux only: /proc and dlopen/dlclose.
-#include "AllocationCounter.h"
+#include "Allocations.h"
 #include "ReliabilityHost.h"
 
 #include <malloc.h>

@@ -2,7 +2,7 @@
 // no driver work, so every allocation counted is the plug-in's own.
 #include "PluginMain.h"
 
-#include "AllocationCounter.h"
+#include "Allocations.h"
 #include "FakeGL16.h"
 
 #include <cfloat>

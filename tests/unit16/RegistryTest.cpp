@@ -1,7 +1,7 @@
 // The parameter registry: what each entry stores and how lookups answer.
 #include "FFGLPluginManager.h"
 
-#include "AllocationCounter.h"
+#include "Allocations.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // parameters and its factory, out of memory included.
 #include "OpenEffect.h"
 
-#include "AllocationControl.h"
+#include "Allocations.h"
 #include "EffectFactory.h"
 #include "ExpectedTexts.h"
 #include "GLTestSupport.h"
@@ -154,10 +154,9 @@ TEST(Knobscatter, FactoryOutOfMemoryAtAnyStepStoresNullAndKeepsNothing)
     std::size_t failing = 1;
     for (;; ++failing) {
         ffgl::PluginBase* made = reinterpret_cast<ffgl::PluginBase*>(&failing);
-        allocation::FailNthNew(failing);
+        testhost::allocations::Arm(failing);
         const std::uint32_t answer = CreateQvorKnobscatter(&made);
-        const bool failed = allocation::FailureHappened();
-        allocation::FailNthNew(0);
+        const bool failed = testhost::allocations::Disarm().refused;
         if (!failed) {
             EXPECT_EQ(answer, HostSuccess);
             delete made;

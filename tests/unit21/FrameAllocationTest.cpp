@@ -1,7 +1,7 @@
 // A frame allocates nothing: the effect's frames through the host entry, on
 // GL entry points that do no driver work, so that every allocation counted is
 // the plug-in's own.
-#include "AllocationCounter.h"
+#include "Allocations.h"
 #include "FakeGLTest.h"
 
 #include "HostInterface.h"

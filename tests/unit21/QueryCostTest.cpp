@@ -2,7 +2,7 @@
 // queries answered by the prototype once it exists, and the instance codes,
 // display texts of every length included. Counted through the host entry on
 // GL entry points that do no driver work.
-#include "AllocationCounter.h"
+#include "Allocations.h"
 #include "FakeGLTest.h"
 
 #include "HostInterface.h"
