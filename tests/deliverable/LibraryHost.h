@@ -57,52 +57,46 @@ struct BuildAnswers
     Word NoElementName() const { return Handles(hostcode::GetParamElementName) ? 0 : hostrec::kFailure; }
 };
 
-inline const BuildAnswers& AnswersOf(int build)
+// The table, one column per build: the 2.1 answer, then the 1.6 one.
+inline BuildAnswers MakeAnswers(int build)
 {
-    using namespace hostcode;
     using hostrec::kAllOnes;
     using hostrec::kFailure;
     using hostrec::kSuccess;
-    static const BuildAnswers ffgl21{
-        21,
-        "ffgl21",
-        2,
-        1,
-        testhost::Profile::Core41,
-        CreatePrototypeV2,
-        CreatePrototype,
-        kFailure,
-        kFailure,
-        kFailure,
-        kFailure,
-        kFailure, // only option and buffer parameters have elements
-        kFailure,
-        9, // "Param 01" and its terminator
-        0,
-        1,
-        kSuccess,
-        kFailure,
-        {1, 3, 11, 12, 14, 24, 25, 26, 27, 28, 29, 30, 42, 100, 0x80000000u, 0xFFFFFFFFu}};
-    static const BuildAnswers ffgl16{16,
-                                     "ffgl16",
-                                     1,
-                                     600,
-                                     testhost::Profile::Compatibility,
-                                     CreatePrototype,
-                                     CreatePrototypeV2,
-                                     kAllOnes,
-                                     kAllOnes,
-                                     0,
-                                     0, // the bits of 0.0
-                                     1,
-                                     0,
-                                     16, // the name fills its record's field
-                                     1,
-                                     0,
-                                     kFailure,
-                                     kSuccess,
-                                     {3,  11, 12, 14, 24, 25, 26, 27, 28,  29,          30,         34,
-                                      35, 36, 37, 38, 39, 40, 41, 42, 100, 0x80000000u, 0xFFFFFFFFu}};
+    const bool is21 = build == 21;
+    BuildAnswers answers{};
+    answers.build = build;
+    answers.tag = is21 ? "ffgl21" : "ffgl16";
+    answers.apiMajor = is21 ? 2 : 1;
+    answers.apiMinor = is21 ? 1 : 600;
+    answers.profile = is21 ? testhost::Profile::Core41 : testhost::Profile::Compatibility;
+    answers.createPrototype = is21 ? hostcode::CreatePrototypeV2 : hostcode::CreatePrototype;
+    answers.otherCreatePrototype = is21 ? hostcode::CreatePrototype : hostcode::CreatePrototypeV2;
+    answers.createFailure = is21 ? kFailure : kAllOnes;
+    answers.displayTextWithoutInstance = is21 ? kFailure : kAllOnes;
+    answers.displayTextOfAbsent = is21 ? kFailure : 0;
+    answers.valueOfAbsent = is21 ? kFailure : 0; // 1.6: the bits of 0.0
+    // 2.1: only option and buffer parameters have elements and a usage.
+    answers.elementCountOfParam = is21 ? kFailure : 1;
+    answers.usageOfParam = is21 ? kFailure : 0;
+    // 2.1: "Param 01" and its terminator; 1.6: the name fills its record's field.
+    answers.paramNameSize = is21 ? 9 : 16;
+    answers.glProcessingCapability = is21 ? 0 : 1;
+    answers.hostTimeCapability = is21 ? 1 : 0;
+    answers.hostTimeAnswer = is21 ? kSuccess : kFailure;
+    answers.nullViewportAnswer = is21 ? kFailure : kSuccess;
+    answers.unhandledCodes = {3, 11, 12, 14, 24, 25, 26, 27, 28, 29, 30, 42, 100, 0x80000000u, 0xFFFFFFFFu};
+    if (is21)
+        answers.unhandledCodes.push_back(hostcode::CreatePrototype);
+    else
+        answers.unhandledCodes.insert(answers.unhandledCodes.end(), {34, 35, 36, 37, 38, 39, 40, 41});
+    return answers;
+}
+
+inline const BuildAnswers& AnswersOf(int build)
+{
+    static const BuildAnswers ffgl21 = MakeAnswers(21);
+    static const BuildAnswers ffgl16 = MakeAnswers(16);
     return build == 21 ? ffgl21 : ffgl16;
 }
 
