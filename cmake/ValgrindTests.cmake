@@ -2,7 +2,10 @@
 # no memory error and no definitely lost block, in a build without
 # sanitizers (included from tests/CMakeLists.txt, where `deliverables` and
 # QVOR_TEST_ENVIRONMENT are set). Reports of the GL driver stack are
-# suppressed by library name in tests/valgrind.supp.
+# suppressed by library name in tests/valgrind.supp. Every case unloads its
+# library before the leak check at exit: --keep-debuginfo=yes keeps what
+# memcheck read of it, so that a leak's frames still name the plug-in's
+# functions.
 #
 # Without valgrind the tests still exist and fail: they never pass by
 # being skipped. The allocation count is left out: valgrind replaces the
@@ -18,10 +21,10 @@ foreach(deliverable IN LISTS deliverables)
   get_property(count TARGET ${deliverable} PROPERTY QVOR_PARAM_COUNT)
   add_test(NAME valgrind.${deliverable}
     COMMAND ${QVOR_VALGRIND} --tool=memcheck --error-exitcode=97 --leak-check=full
-            --errors-for-leak-kinds=definite --show-leak-kinds=definite --num-callers=40
+            --errors-for-leak-kinds=definite --show-leak-kinds=definite --num-callers=40 --keep-debuginfo=yes
             --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp
             $<TARGET_FILE:deliverable_tests> --plugin $<TARGET_FILE:${deliverable}>
-            --deliverable ${deliverable} --build ${build} --params ${count}
+            --deliverable ${deliverable} --build ${build} --params ${count} ${library_arguments}
             --gtest_filter=-Ffgl16InstanceQuery.QueryCodesAllocateNothing)
   set_tests_properties(valgrind.${deliverable} PROPERTIES
     LABELS valgrind ENVIRONMENT "${QVOR_TEST_ENVIRONMENT}" TIMEOUT 900)

@@ -1,9 +1,6 @@
 // FFGL 1.6 frames end to end: a compatibility context (identity matrices),
 // the host's framebuffer bound, pattern textures, exact pixels.
-#include "Ffgl16Host.h"
-
-#include "HostGL.h"
-#include "Pixels.h"
+#include "FrameScene.h"
 
 #include <limits>
 #include <memory>
@@ -12,15 +9,15 @@
 
 namespace {
 
-using namespace ffgl16;
-using hostrec::kAllOnes;
+using namespace hostcode;
+using hostrec::FloatBits;
 using hostrec::kFailure;
 using hostrec::kSuccess;
+using hostrec::Word;
+using libhost::UsedPart;
 using testhost::GL;
 
-constexpr std::uint32_t kBackground = 0xFF00FF00u;
-
-class Ffgl16Render : public LibraryInContext
+class Ffgl16Render : public libhost::HostInContext
 {
 protected:
     // Draws one frame of `texture`'s used part into `target`.
@@ -29,16 +26,7 @@ protected:
         hostrec::TextureRecord* textures[] = {&texture};
         const hostrec::FrameRecord frame{1, textures};
         target.Bind();
-        return CallWith(ProcessGLFrame, &frame, instance);
-    }
-
-    static std::vector<std::uint32_t> UsedPart(const testhost::PatternTexture& pattern, int width, int height)
-    {
-        std::vector<std::uint32_t> pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(pattern.Texel(x, y));
-        return pixels;
+        return Call(ProcessGLFrame, &frame, instance);
     }
 };
 
@@ -50,7 +38,7 @@ TEST_F(Ffgl16Render, UsedPartOfTheTextureFillsTheViewportUnchanged)
     };
     // Whole textures, and the scaled-down 640x480 in 1024x512 (0.625, 0.9375).
     const Case cases[] = {{64, 32, 64, 32}, {40, 30, 64, 32}, {17, 9, 17, 9}};
-    void* instance = NewInstance(64, 32);
+    void* instance = NewInstance({0, 0, 64, 32});
     ASSERT_NE(instance, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
@@ -74,7 +62,7 @@ TEST_F(Ffgl16Render, UsedPartOfTheTextureFillsTheViewportUnchanged)
 
 TEST_F(Ffgl16Render, WithoutAnInputTextureNothingIsDrawn)
 {
-    void* instance = NewInstance(16, 16);
+    void* instance = NewInstance({0, 0, 16, 16});
     ASSERT_NE(instance, nullptr);
     testhost::PatternTexture pattern(16, 16, 3);
     testhost::Framebuffer target(16, 16);
@@ -84,7 +72,7 @@ TEST_F(Ffgl16Render, WithoutAnInputTextureNothingIsDrawn)
     hostrec::TextureRecord* withNull[] = {nullptr};
     const hostrec::FrameRecord frames[] = {{0, withTexture}, {1, withNull}, {1, nullptr}};
     for (const hostrec::FrameRecord& frame : frames) {
-        EXPECT_EQ(CallWith(ProcessGLFrame, &frame, instance), kFailure) << "inputCount " << frame.inputCount;
+        EXPECT_EQ(Call(ProcessGLFrame, &frame, instance), kFailure) << "inputCount " << frame.inputCount;
     }
     const std::string report =
         testhost::CompareImages(std::vector<std::uint32_t>(16 * 16, kBackground), target.Read(), 16, 16);
@@ -94,7 +82,7 @@ TEST_F(Ffgl16Render, WithoutAnInputTextureNothingIsDrawn)
 
 TEST_F(Ffgl16Render, FrameLeavesUnitZeroActiveNoTextureAndNoProgram)
 {
-    void* instance = NewInstance(16, 16);
+    void* instance = NewInstance({0, 0, 16, 16});
     ASSERT_NE(instance, nullptr);
     testhost::PatternTexture pattern(16, 16, 5);
     testhost::PatternTexture hostTexture(4, 4, 6);
@@ -114,7 +102,7 @@ TEST_F(Ffgl16Render, FrameLeavesUnitZeroActiveNoTextureAndNoProgram)
 
 TEST_F(Ffgl16Render, OnlyTheFirstOfTwoInputsIsDrawn)
 {
-    void* instance = NewInstance(16, 16);
+    void* instance = NewInstance({0, 0, 16, 16});
     ASSERT_NE(instance, nullptr);
     testhost::PatternTexture first(16, 16, 11);
     testhost::PatternTexture second(16, 16, 12);
@@ -123,7 +111,7 @@ TEST_F(Ffgl16Render, OnlyTheFirstOfTwoInputsIsDrawn)
     hostrec::TextureRecord* pointers[] = {&textures[0], &textures[1]};
     const hostrec::FrameRecord frame{2, pointers};
     target.Bind();
-    EXPECT_EQ(CallWith(ProcessGLFrame, &frame, instance), kSuccess);
+    EXPECT_EQ(Call(ProcessGLFrame, &frame, instance), kSuccess);
     const std::string report = testhost::CompareImages(first.texels, target.Read(), 16, 16);
     EXPECT_TRUE(report.empty()) << report;
 }
@@ -131,15 +119,15 @@ TEST_F(Ffgl16Render, OnlyTheFirstOfTwoInputsIsDrawn)
 // Parameter values belong to their instance and never reach the picture.
 TEST_F(Ffgl16Render, ValuesStayInTheirInstanceAndOutOfThePicture)
 {
-    void* first = NewInstance(24, 20);
+    void* first = NewInstance({0, 0, 24, 20});
     ASSERT_NE(first, nullptr);
     const float values[] = {5.0f, std::numeric_limits<float>::quiet_NaN(), -1.0f,
                             std::numeric_limits<float>::infinity()};
     for (std::uint32_t i = 0; i < N(); ++i) {
-        const hostrec::ParamValueRecord value{i, Bits(values[i % 4])};
-        ASSERT_EQ(CallWith(SetParamValue, &value, first), kSuccess);
+        const hostrec::ParamValueRecord value{i, FloatBits(values[i % 4])};
+        ASSERT_EQ(Call(SetParamValue, &value, first), kSuccess);
     }
-    void* second = NewInstance(24, 20);
+    void* second = NewInstance({0, 0, 24, 20});
     ASSERT_NE(second, nullptr);
     testhost::PatternTexture pattern(32, 32, 21);
     const std::vector<std::uint32_t> expected = UsedPart(pattern, 24, 20);
@@ -151,7 +139,7 @@ TEST_F(Ffgl16Render, ValuesStayInTheirInstanceAndOutOfThePicture)
         EXPECT_TRUE(report.empty()) << (instance == first ? "first: " : "second: ") << report;
     }
     for (std::uint32_t i = 0; i < N(); ++i) {
-        EXPECT_EQ(Call(GetParamValue, i, first), Word{Bits(values[i % 4])}) << i;
+        EXPECT_EQ(Call(GetParamValue, i, first), Word{FloatBits(values[i % 4])}) << i;
         EXPECT_EQ(Call(GetParamValue, i, second), Word{0}) << i;
     }
 }

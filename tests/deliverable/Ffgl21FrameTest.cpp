@@ -2,17 +2,20 @@
 // every drawn pixel is the input's, frames without input draw nothing,
 // parameters never change the picture, the GL bindings are reset after every
 // frame, and instances and libraries keep their own state.
-#include "Ffgl21FrameHost.h"
+#include "FrameScene.h"
+
+#include "ExpectedTexts.h"
 
 #include <limits>
+#include <memory>
 
 namespace {
 
-using namespace ffgl21;
+using namespace hostcode;
+using hostrec::FloatBits;
+using libhost::Scene;
 
-class Ffgl21Frame : public Ffgl21Host
-{
-};
+using Ffgl21Frame = libhost::HostInContext;
 
 // The viewport is the used size and the filter GL_NEAREST. Where the picture
 // uses part of its texture, maxUV and the texel centres are exact in float:
@@ -60,10 +63,10 @@ TEST_F(Ffgl21Frame, AFrameWithoutAnInputTextureFailsAndLeavesTheFramebufferUntou
         {"a null first texture", {1, nullFirst}},
         {"a null texture array", {1, nullptr}},
     };
-    const std::vector<std::uint32_t> untouched(size * size, kUntouched);
+    const std::vector<std::uint32_t> untouched(size * size, libhost::kUntouched);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene.target.Clear(kUntouched);
+        scene.target.Clear(libhost::kUntouched);
         EXPECT_EQ(library.Call(ProcessGLFrame, &c.frame, scene.instance.Handle()), hostrec::kFailure);
         EXPECT_EQ(testhost::CompareImages(untouched, scene.target.Read(), size, size), "");
     }
@@ -159,43 +162,44 @@ TEST_F(Ffgl21Frame, SeveralInstancesKeepTheirOwnState)
     }
 }
 
-// All four 2.1 libraries loaded at once, each with an instance of its own
-// size and values, drawn in turn.
+// All four 2.1 libraries that CMake names (--library) loaded at once, each
+// with an instance of its own size and values, drawn in turn.
 TEST_F(Ffgl21Frame, TheFourLibrariesAtOnceEachKeepTheirOwnState)
 {
-    const std::uint32_t counts[] = {4, 8, 12, 16};
-    std::vector<std::unique_ptr<testhost::PluginLibrary>> libraries;
+    std::vector<std::unique_ptr<libhost::Library>> libraries;
     std::vector<std::unique_ptr<Scene>> scenes;
-    for (std::uint32_t count : counts) {
-        const std::string path = SiblingPath(testhost::Target().path, count);
-        ASSERT_FALSE(path.empty()) << "no library name in " << testhost::Target().path;
-        libraries.push_back(std::make_unique<testhost::PluginLibrary>());
+    for (const testhost::LibraryArgument& argument : testhost::Target().libraries) {
+        if (argument.build != 21)
+            continue;
+        const std::uint32_t count = argument.paramCount;
+        libraries.push_back(std::make_unique<libhost::Library>(argument));
         std::string error;
-        ASSERT_TRUE(libraries.back()->Load(path, &error)) << error;
-        EXPECT_EQ(libraries.back()->Call(GetParamCount), count) << path;
+        ASSERT_TRUE(libraries.back()->Load(&error)) << error;
+        EXPECT_EQ(libraries.back()->Call(GetParamCount), count) << argument.path;
         const int size = static_cast<int>(8 + count);
         scenes.push_back(std::make_unique<Scene>(*libraries.back(), size, size, count));
-        ASSERT_TRUE(scenes.back()->Ready()) << path;
+        ASSERT_TRUE(scenes.back()->Ready()) << argument.path;
         for (std::uint32_t index = 0; index < count; ++index)
             scenes.back()->instance.SetValue(index, FloatBits(static_cast<float>(count * 100 + index)));
     }
+    ASSERT_EQ(libraries.size(), 4u) << "the four 2.1 libraries are given with --library 21:N:PATH";
     for (int round = 0; round < 2; ++round) {
         for (std::size_t i = 0; i < libraries.size(); ++i) {
-            const std::uint32_t count = counts[i];
+            const std::uint32_t count = libraries[i]->N();
             SCOPED_TRACE(std::to_string(count) + " parameters, round " + std::to_string(round));
             EXPECT_EQ(scenes[i]->Draw(), hostrec::kSuccess);
             EXPECT_EQ(scenes[i]->Compare(), "");
             for (std::uint32_t index = 0; index < count; ++index)
                 EXPECT_EQ(scenes[i]->instance.Value(index),
                           FloatBits(static_cast<float>(count * 100 + index)));
-            const char* last = hostrec::ToPointer<const char>(libraries[i]->Call(GetParamName, count - 1));
-            EXPECT_EQ(std::string(last != nullptr ? last : "(null)"), ParamName(count));
+            EXPECT_EQ(libhost::Library::Text(libraries[i]->Call(GetParamName, count - 1)),
+                      testhost::ExpectedParamName(count));
             EXPECT_EQ(libraries[i]->Call(GetParamName, count), 0u) << "no parameter past N";
         }
     }
     scenes.clear();
     for (const auto& loaded : libraries)
-        loaded->Call(DestroyPrototype);
+        EXPECT_TRUE(loaded->Close()) << loaded->Label();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Misuse whose answers differ between the builds: a texture with a hardware
 // size of zero, and (2.1) host state of any value.
-#include "ReliabilityHost.h"
+#include "LibraryHost.h"
 
 #include <limits>
 #include <set>
@@ -12,7 +12,7 @@ namespace {
 using hostrec::kFailure;
 using hostrec::kSuccess;
 using hostrec::Word;
-using reliability::Host;
+using libhost::HostInContext;
 using testhost::GL;
 
 struct ZeroHardwareCase
@@ -26,7 +26,7 @@ const ZeroHardwareCase kZeroHardwareCases[] = {
     {"nothing at all", 0, 0, 0, 0},
 };
 
-using Ffgl16Reliability = Host;
+using Ffgl16Reliability = HostInContext;
 
 // The 1.6 build draws nothing for a texture without an allocation, makes no
 // GL call for it, and the frame still succeeds: the host's bindings stay as
@@ -59,7 +59,7 @@ TEST_F(Ffgl16Reliability, AZeroHardwareSizeDrawsNothingWithoutAGLCall)
     EXPECT_TRUE(report.empty()) << "a later frame with a sound texture: " << report;
 }
 
-using Ffgl21Reliability = Host;
+using Ffgl21Reliability = HostInContext;
 
 // The 2.1 build divides by the zero hardware size and hands the infinite or
 // NaN quotient to its shader. GL leaves the sampling of such coordinates to

@@ -7,7 +7,7 @@
 //        the host's (the build never touches it). A frame that it refuses
 //        makes no GL call at all.
 // Neither build binds a framebuffer or sets the viewport.
-#include "ReliabilityHost.h"
+#include "LibraryHost.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +16,8 @@ namespace {
 
 using hostrec::kFailure;
 using hostrec::kSuccess;
-using reliability::Host;
-using reliability::Is21;
+using libhost::HostInContext;
+using libhost::Is21;
 using testhost::GL;
 
 constexpr GLint kAny = -1; // a binding the case does not pin down
@@ -107,12 +107,12 @@ GLuint HostProgram(std::string* error)
     return program;
 }
 
-class ReliabilityGLState : public Host
+class ReliabilityGLState : public HostInContext
 {
 protected:
     void SetUp() override
     {
-        Host::SetUp();
+        HostInContext::SetUp();
         if (HasFatalFailure())
             return;
         std::string error;
@@ -135,7 +135,7 @@ protected:
             hostTextures.clear();
             target.reset();
         }
-        Host::TearDown();
+        HostInContext::TearDown();
     }
 
     // Binds a program, a vertex array, an array buffer, textures on units

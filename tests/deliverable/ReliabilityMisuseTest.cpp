@@ -2,10 +2,11 @@
 // prototypes destroyed under live instances, codes in unusual orders, values
 // and indices at the ends of their types, textures and viewports that do not
 // match. Nothing may crash, leak, leave a GL error or answer falsely.
-#include "ReliabilityHost.h"
+#include "LibraryHost.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,17 +17,33 @@ using hostrec::FloatWord;
 using hostrec::kFailure;
 using hostrec::kSuccess;
 using hostrec::Word;
-using reliability::Host;
-using reliability::Is21;
-using reliability::Stretched;
+using libhost::HostInContext;
+using libhost::Is21;
 
 constexpr Word kNull = 0;
 
-float FromBits(std::uint32_t bits)
+// What a frame draws over a viewport of viewportWidth x viewportHeight when
+// the used part (usedWidth x usedHeight, from the bottom-left) of `pattern`
+// is stretched across it and sampled with GL_NEAREST at each pixel centre:
+// texel floor((p + 0.5) * used / viewport) on each axis. A pixel centre that
+// falls within 1/100 texel of a texel edge would make the expected image a
+// guess, so such a size pair is reported as a fault of the case itself.
+inline std::vector<std::uint32_t> Stretched(const testhost::PatternTexture& pattern, int usedWidth,
+                                            int usedHeight, int viewportWidth, int viewportHeight)
 {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    auto texel = [](int pixel, int used, int viewport) {
+        const double position = (pixel + 0.5) * used / viewport;
+        const double edge = std::round(position);
+        if (used > 0 && std::fabs(position - edge) < 0.01)
+            ADD_FAILURE() << "pixel " << pixel << " of " << viewport << " samples a texel edge of " << used;
+        return std::min(static_cast<int>(std::floor(position)), std::max(used - 1, 0));
+    };
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < viewportHeight; ++y)
+        for (int x = 0; x < viewportWidth; ++x)
+            pixels.push_back(
+                pattern.Texel(texel(x, usedWidth, viewportWidth), texel(y, usedHeight, viewportHeight)));
+    return pixels;
 }
 
 // The host's own "%f" of a value: what the display text must read.
@@ -37,23 +54,7 @@ std::string Printed(float value)
     return text;
 }
 
-class ReliabilityMisuse : public Host
-{
-protected:
-    Word SetValue(void* instance, std::uint32_t index, Word value) const
-    {
-        const hostrec::ParamValueRecord record{index, value};
-        return Call(hostcode::SetParamValue, &record, instance);
-    }
-    std::string DisplayText(void* instance, std::uint32_t index) const
-    {
-        const Word answer = Call(hostcode::GetParamDisplayText, index, instance);
-        if (answer == kFailure)
-            return "(failure word)";
-        const char* text = hostrec::ToPointer<const char>(answer);
-        return text != nullptr ? text : "(null)";
-    }
-};
+using ReliabilityMisuse = HostInContext;
 
 // Instances and the prototype are independent objects: an instance keeps
 // its values, texts and picture without a prototype, and a prototype made
@@ -178,7 +179,8 @@ TEST_F(ReliabilityMisuse, NonFiniteAndExtremeValuesAreStoredShownAndNeverDrawn)
         const std::uint32_t index = static_cast<std::uint32_t>(i % N());
         ASSERT_EQ(SetValue(instance, index, bits[i]), kSuccess) << testhost::Hex(bits[i]);
         EXPECT_EQ(Call(hostcode::GetParamValue, index, instance), Word{bits[i]}) << testhost::Hex(bits[i]);
-        EXPECT_EQ(DisplayText(instance, index), Printed(FromBits(bits[i]))) << testhost::Hex(bits[i]);
+        EXPECT_EQ(DisplayText(instance, index), Printed(hostrec::FloatFromWord(bits[i])))
+            << testhost::Hex(bits[i]);
     }
     testhost::PatternTexture pattern(16, 16, 103);
     const std::string report = DrawsItsInput(instance, pattern);

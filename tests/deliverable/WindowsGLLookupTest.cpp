@@ -5,7 +5,7 @@
 // itself; the 1.6 DLLs call theirs through their imports from OPENGL32.
 #ifdef _WIN32
 
-#include "Ffgl21FrameHost.h"
+#include "FrameScene.h"
 
 #include <windows.h>
 
@@ -27,10 +27,9 @@ bool IsNoEntryPoint(PROC proc)
 // ones.
 TEST(WindowsGLLookup, TheGL11NamesThatWglGetProcAddressDoesNotGiveStillDrawTheFrame)
 {
-    const bool is21 = testhost::Target().build == 21;
+    const bool is21 = libhost::Is21();
     std::string error;
-    const auto context = testhost::GlContext::Create(
-        is21 ? testhost::Profile::Core41 : testhost::Profile::Compatibility, &error);
+    const auto context = testhost::GlContext::Create(libhost::TargetAnswers().profile, &error);
     ASSERT_TRUE(context) << error;
     ASSERT_NE(wglGetCurrentContext(), nullptr);
 
@@ -44,18 +43,17 @@ TEST(WindowsGLLookup, TheGL11NamesThatWglGetProcAddressDoesNotGiveStillDrawTheFr
             << name << " is not exported by opengl32.dll";
     }
 
-    testhost::PluginLibrary library;
-    ASSERT_TRUE(library.Load(testhost::Target().path, &error)) << error;
+    libhost::Library library;
+    ASSERT_TRUE(library.Load(&error)) << error;
     {
-        // Scene uses only the records both builds share.
-        const ffgl21::Scene scene(library, 37, 23, 4711);
+        const libhost::Scene scene(library, 37, 23, 4711);
         EXPECT_TRUE(scene.Ready()) << "CreateGLInstance failed";
         if (scene.Ready()) {
             EXPECT_EQ(scene.Draw(), hostrec::kSuccess);
             EXPECT_EQ(scene.Compare(), "");
         }
     }
-    EXPECT_EQ(library.Call(hostcode::DestroyPrototype), hostrec::kSuccess);
+    EXPECT_TRUE(library.Close());
 }
 
 } // namespace

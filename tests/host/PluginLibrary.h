@@ -21,6 +21,16 @@ public:
     void Unload();
     bool IsLoaded() const { return handle != nullptr; }
 
+    // LeakSanitizer reports at exit, and it names a leak's frames only in
+    // the libraries still loaded then. Under it, this keeps the library
+    // loaded until the process ends, whatever Unload does later; elsewhere
+    // (valgrind keeps the debug information of what was unloaded) it does
+    // nothing.
+    void KeepLoadedForLeakReports() const;
+    // Drops that hold on `path`, so that its next Unload unloads it: for the
+    // cases that test unloading.
+    static void StopKeeping(const std::string& path);
+
     // Looks up any exported symbol (null when absent).
     void* Symbol(const char* name) const;
 
@@ -34,6 +44,7 @@ public:
     }
 
 private:
+    std::string path;
     void* handle = nullptr;
     hostrec::PlugMainFn plugMain = nullptr;
 };

@@ -7,100 +7,13 @@
 // vertex stage does not compile. This runs only in that environment, never
 // in the ordinary deliverable runs. On Windows the runner also checks the
 // debugger output channel: the failure text, then "\n" as a string of its own.
-#include "GlContext.h"
-#include "HostCodes.h"
-#include "HostGL.h"
-#include "HostRecords.h"
-#include "PluginLibrary.h"
-#include "TestTarget.h"
+#include "LibraryHost.h"
+#include "ShaderTexts.h"
+#include "StdoutCapture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <memory>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#define QVOR_DUP _dup
-#define QVOR_DUP2 _dup2
-#define QVOR_CLOSE _close
-#define QVOR_FILENO _fileno
-#define QVOR_GETPID _getpid
-#else
-#include <unistd.h>
-#define QVOR_DUP dup
-#define QVOR_DUP2 dup2
-#define QVOR_CLOSE close
-#define QVOR_FILENO fileno
-#define QVOR_GETPID getpid
-#endif
-
 namespace {
-
-// Sends standard output (the file descriptor, which the library's stream
-// ends in whichever runtime copy it links) to a file until Text().
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-        : path(std::filesystem::temp_directory_path() /
-               ("qvor-logline-" + std::to_string(QVOR_GETPID()) + ".txt"))
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        file = std::fopen(path.string().c_str(), "wb");
-        if (file == nullptr)
-            return;
-        saved = QVOR_DUP(QVOR_FILENO(stdout));
-        if (saved < 0 || QVOR_DUP2(QVOR_FILENO(file), QVOR_FILENO(stdout)) < 0)
-            Restore();
-    }
-    ~StdoutCapture()
-    {
-        Restore();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
-
-    bool Active() const { return saved >= 0; }
-
-    // Everything written since construction; standard output is restored.
-    std::string Text()
-    {
-        Restore();
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    void Restore()
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        if (saved >= 0) {
-            QVOR_DUP2(saved, QVOR_FILENO(stdout));
-            QVOR_CLOSE(saved);
-            saved = -1;
-        }
-        if (file != nullptr) {
-            std::fclose(file);
-            file = nullptr;
-        }
-    }
-
-    std::filesystem::path path;
-    std::FILE* file = nullptr;
-    int saved = -1;
-};
 
 bool StartsWith(const std::string& text, const std::string& start)
 {
@@ -112,6 +25,18 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Whether the host's own driver compiles `text` as a vertex stage.
+bool Compiles(const char* text)
+{
+    const GLuint shader = testhost::GL().CreateShader(GL_VERTEX_SHADER);
+    testhost::GL().ShaderSource(shader, 1, &text, nullptr);
+    testhost::GL().CompileShader(shader);
+    GLint compiled = GL_FALSE;
+    testhost::GL().GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    testhost::GL().DeleteShader(shader);
+    return compiled == GL_TRUE;
+}
+
 TEST(Ffgl21LogLine, ARefusedVertexStageFailsTheInstanceAndIsLoggedLineByLine)
 {
     std::string error;
@@ -119,20 +44,20 @@ TEST(Ffgl21LogLine, ARefusedVertexStageFailsTheInstanceAndIsLoggedLineByLine)
     ASSERT_TRUE(context) << error;
     const auto* glsl = reinterpret_cast<const char*>(testhost::GL().GetString(GL_SHADING_LANGUAGE_VERSION));
     ASSERT_NE(glsl, nullptr);
-    ASSERT_LT(std::atof(glsl), 4.1) << "GLSL " << glsl
-                                    << ": this case needs a driver that refuses \"#version 410 core\" (Mesa: "
-                                       "MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=330)";
+    ASSERT_FALSE(Compiles(shadertext::kVertex21))
+        << "GLSL " << glsl
+        << ": this case needs a driver that refuses the 2.1 vertex text, \"#version 410 core\" (Mesa: "
+           "MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=330)";
 
-    testhost::PluginLibrary library;
-    ASSERT_TRUE(library.Load(testhost::Target().path, &error)) << error;
+    libhost::Library library;
+    ASSERT_TRUE(library.Load(&error)) << error;
     const hostrec::ViewportRecord viewport{0, 0, 16, 16};
-    StdoutCapture capture;
+    testhost::StdoutCapture capture;
     ASSERT_TRUE(capture.Active()) << "standard output cannot be captured";
-    const hostrec::Word answer = library.Call(hostcode::CreateGLInstance, &viewport);
+    hostrec::Word answer = 0;
+    EXPECT_EQ(library.CreateInstance(viewport, &answer), nullptr) << "CreateGLInstance";
     const std::string output = capture.Text();
     EXPECT_EQ(answer, hostrec::kFailure) << "CreateGLInstance";
-    if (answer != hostrec::kFailure && answer != 0)
-        library.Call(hostcode::DestroyGLInstance, hostrec::Word{0}, hostrec::ToPointer<void>(answer));
 
     // The driver's log as one line, then the failure as one line; the
     // fragment stage and the link never ran.
@@ -145,7 +70,7 @@ TEST(Ffgl21LogLine, ARefusedVertexStageFailsTheInstanceAndIsLoggedLineByLine)
     EXPECT_EQ(output.find("Fragment"), std::string::npos) << output;
     EXPECT_EQ(output.find("Program link"), std::string::npos) << output;
 
-    EXPECT_EQ(library.Call(hostcode::DestroyPrototype), hostrec::kSuccess);
+    EXPECT_TRUE(library.Close()) << "DestroyPrototype";
 }
 
 } // namespace

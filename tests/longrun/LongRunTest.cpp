@@ -13,7 +13,7 @@
 // LeakSanitizer checks the heap once more when the process ends.
 // Linux only: /proc and dlopen/dlclose.
 #include "Allocations.h"
-#include "ReliabilityHost.h"
+#include "LibraryHost.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -55,7 +55,7 @@ namespace {
 
 using hostrec::kSuccess;
 using hostrec::Word;
-using reliability::Host;
+using libhost::HostInContext;
 using testhost::GL;
 
 // After warm-up the resident size moved by about 0.2 MB at most in every
@@ -160,7 +160,7 @@ void ExpectNothingKept(const Change& change, long long exitBlocks = 0)
     EXPECT_LE(change.resident, kResidentSlack) << "resident bytes";
 }
 
-class LongRun : public Host
+class LongRun : public HostInContext
 {
 protected:
     // Creates and destroys `count` instances; answers how many steps failed.
@@ -176,7 +176,7 @@ protected:
     {
         const hostrec::ViewportRecord viewport{0, 0, 8, 8};
         const Word answer = Call(hostcode::CreateGLInstance, &viewport);
-        if (answer == reliability::CreateFailure() || answer == 0)
+        if (answer == Answers().createFailure || answer == 0)
             return 1;
         return Call(hostcode::DestroyGLInstance, 0, hostrec::ToPointer<void>(answer)) != kSuccess;
     }
@@ -240,16 +240,19 @@ TEST_F(LongRun, TenThousandFramesOnOneInstance)
 // the bare ones is what the library's use kept. Which batch allocates the
 // next exit-handler block depends only on the count so far, so the
 // comparison allows one such block per pair of batches: a block kept per
-// load would be ten times that.
+// load would be ten times that. The library is really unloaded each time, so
+// a leak report of this case cannot name the library's frames.
 TEST_F(LongRun, TwoHundredLoadsAndUnloadsWithAQueryAndAnInstanceEach)
 {
     constexpr int kCycles = 200;
     const std::string path = testhost::Target().path;
-    library.Unload();
+    ASSERT_TRUE(library.Close());
+    testhost::PluginLibrary::StopKeeping(path);
+    testhost::PluginLibrary& loaded = library.Loaded();
     int failed = 0, stillMapped = 0;
     auto cycle = [&](bool use) {
         std::string error;
-        if (!library.Load(path, &error)) {
+        if (!loaded.Load(path, &error)) {
             ++failed;
             return;
         }
@@ -258,7 +261,7 @@ TEST_F(LongRun, TwoHundredLoadsAndUnloadsWithAQueryAndAnInstanceEach)
             failed += CreateAndDestroyOne();
             failed += Call(hostcode::DestroyPrototype) != kSuccess;
         }
-        library.Unload();
+        loaded.Unload();
         stillMapped += Mapped(path);
     };
     for (int i = 0; i < kCycles; ++i)

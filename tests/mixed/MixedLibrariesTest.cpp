@@ -5,63 +5,29 @@
 // The cases drive every library; each case is instantiated twice and checks
 // the libraries of one build only (suffix Ffgl16 or Ffgl21), so that a fault
 // in one build does not hide the other's results.
-#include "GlContext.h"
-#include "HostCodes.h"
-#include "HostGL.h"
-#include "HostRecords.h"
-#include "Pixels.h"
-#include "PluginLibrary.h"
-
-#include <gtest/gtest.h>
+#include "ExpectedTexts.h"
+#include "LibraryHost.h"
+#include "RecordChecks.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using hostrec::kAllOnes;
+using hostrec::FloatBits;
 using hostrec::kFailure;
 using hostrec::kSuccess;
 using hostrec::Word;
-
-struct LibraryArgument
-{
-    int build;
-    std::uint32_t paramCount;
-    std::string path;
-};
-std::vector<LibraryArgument> gArguments;
-
+using libhost::IsPointer;
 using namespace hostcode;
-
-std::uint32_t Bits(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// A wrong answer must fail the case, not crash the host reading through it.
-bool IsPointer(Word answer)
-{
-    return answer != 0 && answer != kFailure && answer != kAllOnes;
-}
-
-std::string TwoDigits(std::uint32_t n)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02u", n);
-    return text;
-}
 
 struct Plugin
 {
-    LibraryArgument argument;
-    testhost::PluginLibrary library;
+    explicit Plugin(const testhost::LibraryArgument& argument) : library(argument) {}
+
+    libhost::Library library;
     void* instance = nullptr;
     std::unique_ptr<testhost::PatternTexture> pattern;
     std::unique_ptr<testhost::Framebuffer> target;
@@ -70,12 +36,12 @@ struct Plugin
     {
         return library.Call(code, input, on);
     }
-    Word CallWith(std::uint32_t code, const void* record, void* on) const
+    template <typename Record> Word Call(std::uint32_t code, const Record* record, void* on) const
     {
         return library.Call(code, record, on);
     }
-    // The file name, after a Unix or a Windows directory.
-    std::string Label() const { return argument.path.substr(argument.path.find_last_of("/\\") + 1); }
+    int Build() const { return library.Build(); }
+    std::string Label() const { return library.Label(); }
 };
 
 class AllEightLibraries : public ::testing::TestWithParam<int>
@@ -83,24 +49,24 @@ class AllEightLibraries : public ::testing::TestWithParam<int>
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(gArguments.size(), 8u) << "the eight libraries are given with --library BUILD:N:PATH";
+        const std::vector<testhost::LibraryArgument>& arguments = testhost::Target().libraries;
+        ASSERT_EQ(arguments.size(), 8u) << "the eight libraries are given with --library BUILD:N:PATH";
         // Alternate the builds, so that every call is followed by one of the other build.
-        std::vector<const LibraryArgument*> order;
+        std::vector<const testhost::LibraryArgument*> order;
         for (size_t i = 0; i < 4; ++i) {
             for (int build : {21, 16}) {
                 size_t seen = 0;
-                for (const LibraryArgument& argument : gArguments) {
+                for (const testhost::LibraryArgument& argument : arguments) {
                     if (argument.build == build && seen++ == i)
                         order.push_back(&argument);
                 }
             }
         }
         ASSERT_EQ(order.size(), 8u) << "four libraries of each build";
-        for (const LibraryArgument* argument : order) {
-            plugins.emplace_back(std::make_unique<Plugin>());
-            plugins.back()->argument = *argument;
+        for (const testhost::LibraryArgument* argument : order) {
+            plugins.emplace_back(std::make_unique<Plugin>(*argument));
             std::string error;
-            ASSERT_TRUE(plugins.back()->library.Load(argument->path, &error)) << error;
+            ASSERT_TRUE(plugins.back()->library.Load(&error)) << error;
         }
     }
 
@@ -109,18 +75,18 @@ protected:
         for (auto& plugin : plugins) {
             if (plugin->instance != nullptr || plugin->pattern) {
                 ASSERT_TRUE(ContextFor(*plugin).MakeCurrent());
-                if (plugin->instance != nullptr)
-                    plugin->Call(DestroyGLInstance, 0, plugin->instance);
                 plugin->pattern.reset();
                 plugin->target.reset();
             }
-            if (plugin->library.IsLoaded())
-                plugin->Call(DestroyPrototype);
+            const bool closed = plugin->library.Close();
+            if (Checked(*plugin)) {
+                EXPECT_TRUE(closed) << plugin->Label() << ": DestroyGLInstance or DestroyPrototype";
+            }
         }
     }
 
     // Whether the case checks this library's answers.
-    bool Checked(const Plugin& plugin) const { return plugin.argument.build == GetParam(); }
+    bool Checked(const Plugin& plugin) const { return plugin.Build() == GetParam(); }
 
     void MakeContexts()
     {
@@ -132,7 +98,7 @@ protected:
     }
     testhost::GlContext& ContextFor(const Plugin& plugin)
     {
-        return plugin.argument.build == 21 ? *core : *compatibility;
+        return plugin.library.Answers().profile == testhost::Profile::Core41 ? *core : *compatibility;
     }
 
     std::vector<std::unique_ptr<Plugin>> plugins;
@@ -149,30 +115,10 @@ TEST_P(AllEightLibraries, EachAnswersWithItsOwnRecord)
         if (!Checked(plugin))
             continue;
         SCOPED_TRACE(plugin.Label());
-        const Word info = records[i];
-        EXPECT_TRUE(IsPointer(info)) << "GetInfo answered " << info;
-        if (!IsPointer(info))
-            continue;
         for (size_t j = 0; j < records.size(); ++j)
-            EXPECT_TRUE(i == j || records[j] != info) << "shares its record with " << plugins[j]->Label();
-        const auto* block = hostrec::ToPointer<const hostrec::InfoBlock>(info);
-        const bool is16 = plugin.argument.build == 16;
-        EXPECT_EQ(block->apiMajor, is16 ? 1u : 2u);
-        EXPECT_EQ(block->apiMinor, is16 ? 600u : 1u);
-        const std::string n = TwoDigits(plugin.argument.paramCount);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->id), 4), "_K" + n);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->name), 16),
-                  "_Knobscatter" + n + std::string(2, '\0'));
-        const Word extendedWord = plugin.Call(GetExtendedInfo);
-        EXPECT_EQ(extendedWord, info + 32);
-        if (extendedWord != info + 32)
-            continue;
-        const auto* extended = hostrec::ToPointer<const hostrec::ExtendedInfoBlock>(extendedWord);
-        EXPECT_STREQ(
-            extended->description,
-            ("Dummy plugin with " + std::to_string(plugin.argument.paramCount) + " parameters").c_str());
-        const std::string tag = is16 ? "v2.1 (ffgl16-x64) by Tarnwick (" : "v2.1 (ffgl21-x64) by Tarnwick (";
-        EXPECT_EQ(std::string(extended->about).rfind(tag, 0), 0u) << extended->about;
+            EXPECT_TRUE(i == j || records[j] != records[i])
+                << "shares its record with " << plugins[j]->Label();
+        libhost::ExpectRecord(plugin.library, records[i]);
     }
 }
 
@@ -181,9 +127,9 @@ TEST_P(AllEightLibraries, ParameterQueriesInterleaved)
     // Each library answers only its own interface's prototype code.
     std::vector<Word> ownPrototype, otherPrototype, counts;
     for (auto& plugin : plugins) {
-        const bool is16 = plugin->argument.build == 16;
-        ownPrototype.push_back(plugin->Call(is16 ? CreatePrototype : CreatePrototypeV2));
-        otherPrototype.push_back(plugin->Call(is16 ? CreatePrototypeV2 : CreatePrototype));
+        const libhost::BuildAnswers& answers = plugin->library.Answers();
+        ownPrototype.push_back(plugin->Call(answers.createPrototype));
+        otherPrototype.push_back(plugin->Call(answers.otherCreatePrototype));
         counts.push_back(plugin->Call(GetParamCount));
     }
     for (std::uint32_t index = 0; index <= 16; ++index) {
@@ -195,7 +141,7 @@ TEST_P(AllEightLibraries, ParameterQueriesInterleaved)
             if (!Checked(plugin))
                 continue;
             SCOPED_TRACE(plugin.Label() + ", index " + std::to_string(index));
-            if (index >= plugin.argument.paramCount) {
+            if (index >= plugin.library.N()) {
                 EXPECT_EQ(name, 0u);
                 EXPECT_EQ(defaultValue, kFailure);
                 EXPECT_EQ(type, kFailure);
@@ -206,8 +152,8 @@ TEST_P(AllEightLibraries, ParameterQueriesInterleaved)
             EXPECT_TRUE(IsPointer(name)) << "GetParamName answered " << name;
             if (!IsPointer(name))
                 continue;
-            EXPECT_EQ(std::string(hostrec::ToPointer<const char>(name), 8), "Param " + TwoDigits(index + 1));
-            EXPECT_EQ(hostrec::ToPointer<const char>(name)[8], '\0');
+            EXPECT_STREQ(hostrec::ToPointer<const char>(name),
+                         testhost::ExpectedParamName(index + 1).c_str());
         }
     }
     for (size_t i = 0; i < plugins.size(); ++i) {
@@ -216,7 +162,7 @@ TEST_P(AllEightLibraries, ParameterQueriesInterleaved)
         SCOPED_TRACE(plugins[i]->Label());
         EXPECT_EQ(ownPrototype[i], kSuccess);
         EXPECT_EQ(otherPrototype[i], kFailure);
-        EXPECT_EQ(counts[i], Word{plugins[i]->argument.paramCount});
+        EXPECT_EQ(counts[i], Word{plugins[i]->library.N()});
     }
 }
 
@@ -232,15 +178,14 @@ TEST_P(AllEightLibraries, InstancesAndFramesInterleaved)
             std::make_unique<testhost::PatternTexture>(64, 32, 100 + static_cast<std::uint32_t>(i));
         plugin.target = std::make_unique<testhost::Framebuffer>(kWidth, kHeight);
         const hostrec::ViewportRecord viewport{0, 0, kWidth, kHeight};
-        const Word answer = plugin.CallWith(CreateGLInstance, &viewport, nullptr);
-        if (IsPointer(answer))
-            plugin.instance = hostrec::ToPointer<void>(answer);
+        Word answer = 0;
+        plugin.instance = plugin.library.CreateInstance(viewport, &answer);
         if (Checked(plugin)) {
             EXPECT_NE(plugin.instance, nullptr) << "CreateGLInstance answered " << answer;
         }
         if (plugin.instance != nullptr) {
-            const hostrec::ParamValueRecord value{0, Bits(0.5f + static_cast<float>(i))};
-            const Word set = plugin.CallWith(SetParamValue, &value, plugin.instance);
+            const hostrec::ParamValueRecord value{0, FloatBits(0.5f + static_cast<float>(i))};
+            const Word set = plugin.Call(SetParamValue, &value, plugin.instance);
             if (Checked(plugin)) {
                 EXPECT_EQ(set, kSuccess);
             }
@@ -259,7 +204,7 @@ TEST_P(AllEightLibraries, InstancesAndFramesInterleaved)
             hostrec::TextureRecord* textures[] = {&texture};
             const hostrec::FrameRecord frame{1, textures};
             plugin.target->Bind();
-            const Word result = plugin.CallWith(ProcessGLFrame, &frame, plugin.instance);
+            const Word result = plugin.Call(ProcessGLFrame, &frame, plugin.instance);
             const std::vector<std::uint32_t> observed = plugin.target->Read();
             texts[i] = plugin.Call(GetParamDisplayText, 0, plugin.instance);
             if (!Checked(plugin))
@@ -273,7 +218,7 @@ TEST_P(AllEightLibraries, InstancesAndFramesInterleaved)
             const std::string report = testhost::CompareImages(expected, observed, kWidth, kHeight);
             EXPECT_TRUE(report.empty()) << report;
             EXPECT_EQ(plugin.Call(GetParamValue, 0, plugin.instance),
-                      Word{Bits(0.5f + static_cast<float>(i))});
+                      Word{FloatBits(0.5f + static_cast<float>(i))});
         }
         // Every library formats into its own display text, which the others leave alone.
         for (size_t i = 0; i < plugins.size(); ++i) {
@@ -300,22 +245,5 @@ INSTANTIATE_TEST_SUITE_P(Checks, AllEightLibraries, ::testing::Values(16, 21),
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--library") != 0)
-            continue;
-        // BUILD:N:PATH
-        const std::string value = argv[++i];
-        const auto first = value.find(':');
-        const auto second = value.find(':', first + 1);
-        if (first == std::string::npos || second == std::string::npos) {
-            std::fprintf(stderr, "--library takes BUILD:N:PATH, not %s\n", value.c_str());
-            return 2;
-        }
-        gArguments.push_back({std::atoi(value.substr(0, first).c_str()),
-                              static_cast<std::uint32_t>(std::strtoul(
-                                  value.substr(first + 1, second - first - 1).c_str(), nullptr, 10)),
-                              value.substr(second + 1)});
-    }
-    return RUN_ALL_TESTS();
+    return testhost::RunTests(argc, argv, testhost::Needs::Libraries);
 }

@@ -52,13 +52,16 @@ function(qvor_wine_test)
   endif()
 endfunction()
 
+qvor_library_arguments(library_arguments qvor_library_windows_path)
+
 foreach(deliverable IN LISTS deliverables)
   get_property(build TARGET ${deliverable} PROPERTY QVOR_BUILD)
   get_property(count TARGET ${deliverable} PROPERTY QVOR_PARAM_COUNT)
   # The same cases as on Linux, through LoadLibrary and a WGL context.
   qvor_library_windows_path(path ${deliverable})
   qvor_wine_test(NAME deliverable.${deliverable}
-    COMMAND deliverable_tests --plugin ${path} --deliverable ${deliverable} --build ${build} --params ${count})
+    COMMAND deliverable_tests --plugin ${path} --deliverable ${deliverable} --build ${build} --params ${count}
+            ${library_arguments})
   # A 2.1 log line reaches the debugger output channel as its text and then
   # a newline of its own.
   if(build EQUAL 21)
@@ -74,15 +77,8 @@ foreach(deliverable IN LISTS deliverables)
 endforeach()
 
 # All eight DLLs in one process, as on Linux.
-set(mixed_libraries)
-foreach(deliverable IN LISTS deliverables)
-  get_property(build TARGET ${deliverable} PROPERTY QVOR_BUILD)
-  get_property(count TARGET ${deliverable} PROPERTY QVOR_PARAM_COUNT)
-  qvor_library_windows_path(path ${deliverable})
-  list(APPEND mixed_libraries --library ${build}:${count}:${path})
-endforeach()
 foreach(build IN ITEMS 16 21)
-  qvor_wine_test(NAME mixed.ffgl${build} COMMAND mixed_tests ${mixed_libraries} --gtest_filter=*Ffgl${build})
+  qvor_wine_test(NAME mixed.ffgl${build} COMMAND mixed_tests ${library_arguments} --gtest_filter=*Ffgl${build})
 endforeach()
 
 # What the deliverable cases rely on in this setup: death tests (a child
