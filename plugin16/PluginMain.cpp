@@ -103,6 +103,17 @@ HostValue HostGetExtraInfoText()
     return HostValueFromPointer(gPrototype->ExtraInfoText());
 }
 
+// A new instance from the registered factory, or null. A factory that
+// answers failure keeps what it made, if anything: its pointer is neither
+// kept nor freed here. The caller has checked gPluginInfo.
+CFreeFrameGLPlugin* MakeInstance()
+{
+    CFreeFrameGLPlugin* made = nullptr;
+    if (gPluginInfo->factory(&made) == HostFailure)
+        return nullptr;
+    return made;
+}
+
 // A new instance that is deleted again unless it is handed to the host; one
 // whose StartGL was called is stopped first. It also cleans up when an
 // operation throws on the way.
@@ -139,14 +150,11 @@ HostValue HostCreateGLInstance(const Viewport* viewport)
     if (gPrototype == nullptr && (EnsurePrototype() != HostSuccess || gPrototype == nullptr))
         return kAllOnesWord;
 
-    // A factory that answers failure keeps what it made, if anything: its
-    // pointer is never ours to free.
-    CFreeFrameGLPlugin* made = nullptr;
-    if (gPluginInfo->factory(&made) == HostFailure || made == nullptr)
-        return kAllOnesWord;
     PendingInstance pending;
-    pending.instance = made;
-    CFreeFrameGLPlugin* const instance = made;
+    pending.instance = MakeInstance();
+    if (pending.instance == nullptr)
+        return kAllOnesWord;
+    CFreeFrameGLPlugin* const instance = pending.instance;
     instance->selfPointer = instance;
 
     // Every instance starts from the defaults the effect registered, whatever
@@ -313,13 +321,8 @@ std::uint32_t EnsurePrototype()
         return HostFailure;
     if (gPrototype != nullptr)
         return HostSuccess;
-    // The prototype is published only when the factory made one; a failing
-    // factory's pointer is neither kept nor freed.
-    CFreeFrameGLPlugin* made = nullptr;
-    if (gPluginInfo->factory(&made) == HostFailure || made == nullptr)
-        return HostFailure;
-    gPrototype = made;
-    return HostSuccess;
+    gPrototype = MakeInstance();
+    return gPrototype != nullptr ? HostSuccess : HostFailure;
 }
 
 // plugMain: the FFGL 1.6 host interface, codes 0 to 33.

@@ -86,25 +86,7 @@ GLuint HostProgram(std::string* error)
                                ? "#version 410 core\nout vec4 colour;\n"
                                  "void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }\n"
                                : "#version 110\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
-    const GLuint program = GL().CreateProgram();
-    const GLenum types[] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-    const char* const texts[] = {vertex, fragment};
-    for (int i = 0; i < 2; ++i) {
-        const GLuint shader = GL().CreateShader(types[i]);
-        GL().ShaderSource(shader, 1, &texts[i], nullptr);
-        GL().CompileShader(shader);
-        GL().AttachShader(program, shader);
-        GL().DeleteShader(shader);
-    }
-    GL().LinkProgram(program);
-    GLint linked = GL_FALSE;
-    GL().GetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[512] = {};
-        GL().GetProgramInfoLog(program, sizeof log, nullptr, log);
-        *error = log;
-    }
-    return program;
+    return testhost::HostProgram(vertex, fragment, error);
 }
 
 class ReliabilityGLState : public HostInContext

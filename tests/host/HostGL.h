@@ -102,4 +102,9 @@ struct HostGL
 // The entry points of the current test context (loaded by GlContext).
 HostGL& GL();
 
+// A program of the host's own from two texts, linked in the current context.
+// When it does not link, `error` gets the link log (the program is still
+// answered, for the caller to delete).
+GLuint HostProgram(const char* vertex, const char* fragment, std::string* error);
+
 } // namespace testhost

@@ -31,8 +31,9 @@ protected:
         std::string error;
         context = testhost::GlContext::Create(testhost::Profile::Compatibility, &error);
         ASSERT_TRUE(context) << error;
-        hostProgram = HostProgram();
-        ASSERT_NE(hostProgram, 0u);
+        std::string linkError;
+        hostProgram = testhost::HostProgram(kHostVertex, kHostFragment, &linkError);
+        ASSERT_TRUE(linkError.empty()) << "the host's program: " << linkError;
     }
     void TearDown() override
     {
@@ -42,24 +43,6 @@ protected:
             GL().DeleteProgram(hostProgram);
         }
         plugMain(HostCodes::DestroyPrototype, 0, nullptr);
-    }
-
-    static GLuint HostProgram()
-    {
-        const GLuint program = GL().CreateProgram();
-        for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, kHostVertex),
-                                  std::make_pair(GL_FRAGMENT_SHADER, kHostFragment)}) {
-            const GLuint shader = GL().CreateShader(stage.first);
-            const GLchar* text = stage.second;
-            GL().ShaderSource(shader, 1, &text, nullptr);
-            GL().CompileShader(shader);
-            GL().AttachShader(program, shader);
-            GL().DeleteShader(shader);
-        }
-        GL().LinkProgram(program);
-        GLint linked = 0;
-        GL().GetProgramiv(program, GL_LINK_STATUS, &linked);
-        return linked == GL_TRUE ? program : 0;
     }
 
     static GLint CurrentProgram()
