@@ -16,17 +16,17 @@ export MESA_SHADER_CACHE_DISABLE=true
 # CTest runs as many tests at once as the machine has processors.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-# stage <name> <preset> [ctest options]: configure, build and test one preset.
+# stage <name> <preset>: configure, build and test one preset, as the preset
+# says.
 stage() {
   local name=$1 preset=$2 start=$SECONDS
-  shift 2
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  ctest --preset "$preset" "$@"
+  ctest --preset "$preset"
   echo "$name: $((SECONDS - start)) s"
 }
 
 stage "Linux stage" debug
-stage "Linux release stage (allocation failures, valgrind)" release -L 'faults|valgrind'
+stage "Linux release stage (allocation failures, valgrind)" release
 stage "Fuzz stage" fuzz
 stage "Windows stage (wine)" windows-x64

@@ -264,4 +264,61 @@ TEST(Injector, ScopeWatchesOnlyWhatCodeOfTheNamedLibraryAllocates)
 }
 #endif
 
+// One of the probe libraries, opened for one case.
+struct Probe
+{
+    explicit Probe(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+    ~Probe()
+    {
+        if (handle != nullptr)
+            dlclose(handle);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+    template <typename Function> Function Get(const char* name) const
+    {
+        return reinterpret_cast<Function>(dlsym(handle, name));
+    }
+    void* const handle;
+};
+
+// A library's own blocks, as the long runs count them: what its code asks for
+// directly or through the C and C++ runtime, not what code of a library it
+// calls asks for. Watched by the callers instead, that block counts too.
+TEST(Injector, ASiteScopeCountsWhatTheLibrarysOwnCodeAsksFor)
+{
+    const Probe probe(ALLOCATIONS_PROBE), peer(ALLOCATIONS_PROBE_PEER);
+    ASSERT_NE(probe.handle, nullptr) << dlerror();
+    ASSERT_NE(peer.handle, nullptr) << dlerror();
+    using Ask = void* (*)();
+    const Ask probeMalloc = probe.Get<Ask>("ProbeMalloc"), probeStrdup = probe.Get<Ask>("ProbeStrdup"),
+              probeNew = probe.Get<Ask>("ProbeNew"), peerMalloc = peer.Get<Ask>("ProbeMalloc");
+    const auto probeThrough = probe.Get<void* (*)(Ask)>("ProbeThrough");
+    const auto probeDelete = probe.Get<void (*)(void*)>("ProbeDelete");
+    ASSERT_TRUE(probeMalloc && probeStrdup && probeNew && peerMalloc && probeThrough && probeDelete);
+
+    const struct
+    {
+        allocations::Scope scope;
+        const char* name;
+        std::size_t expected;
+    } cases[] = {{allocations::Scope::Site, "site", 3}, {allocations::Scope::Callers, "callers", 4}};
+    for (const auto& scope : cases) {
+        allocations::SetScope(ALLOCATIONS_PROBE, scope.scope);
+        allocations::Arm(0);
+        void* const direct = probeMalloc();
+        void* const throughC = probeStrdup();
+        void* const throughCpp = probeNew();
+        void* const throughPeer = probeThrough(peerMalloc);
+        void* const fromHere = gMalloc(8);
+        void* const fromPeer = peerMalloc();
+        const allocations::Outcome outcome = allocations::Disarm();
+        allocations::SetScope(nullptr);
+        EXPECT_EQ(outcome.outstanding, scope.expected) << scope.name << " scope";
+        for (void* block : {direct, throughC, throughPeer, fromHere, fromPeer})
+            gFree(block);
+        probeDelete(throughCpp);
+    }
+}
+
 } // namespace

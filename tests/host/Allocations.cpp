@@ -22,9 +22,10 @@
 
 #ifdef TESTHOST_WATCHES
 #include <dlfcn.h>
-#include <execinfo.h>
+#include <gnu/libc-version.h>
 #include <link.h>
 #include <unistd.h>
+#include <unwind.h>
 
 namespace testhost::allocations {
 namespace {
@@ -46,9 +47,16 @@ thread_local std::size_t tAllocations = 0;
 thread_local std::size_t tFrees = 0;
 thread_local bool tRefused = false;
 thread_local bool tMissed = false; // the chosen one was made: it could not be refused
-// With a scope, only allocations with a caller in that shared object count.
+// With a scope, only allocations of that shared object count: with code of
+// it anywhere among the callers, or (tScopeIsSite) asked for by its code.
 thread_local const char* tScope = nullptr;
+thread_local bool tScopeIsSite = false;
 thread_local bool tInScopeCheck = false;
+// What stands between a caller and the heap: the C library, the C++ runtime,
+// the sanitizer's runtime and this executable (the shim). An allocation's
+// site is its innermost caller outside them. Set with the first site scope.
+constexpr int kRuntimeObjects = 4;
+const link_map* gRuntime[kRuntimeObjects] = {};
 
 [[noreturn]] void Abort(const char* message)
 {
@@ -88,31 +96,73 @@ bool Forget(const void* pointer)
     return false;
 }
 
-// Whether code of the shared object in scope is among the allocator's
-// callers (the innermost 32 frames). Allocations made while finding out are
-// not watched.
-bool CalledFromScope()
+const link_map* ObjectOf(const void* address)
+{
+    dl_find_object object;
+    return _dl_find_object(const_cast<void*>(address), &object) == 0 ? object.dlfo_link_map : nullptr;
+}
+
+bool IsRuntime(const link_map* object)
+{
+    for (const link_map* runtime : gRuntime) {
+        if (object == runtime)
+            return true;
+    }
+    return false;
+}
+
+bool IsScope(const link_map* object)
+{
+    return object != nullptr && object->l_name != nullptr && std::strcmp(object->l_name, tScope) == 0;
+}
+
+// One walk up the allocator's callers, innermost first, at most 32 frames.
+struct ScopeWalk
+{
+    int frames = 0;
+    bool found = false;
+};
+
+_Unwind_Reason_Code VisitCaller(_Unwind_Context* context, void* argument)
+{
+    ScopeWalk& walk = *static_cast<ScopeWalk*>(argument);
+    if (++walk.frames > 32)
+        return _URC_END_OF_STACK;
+    // A return address: the call itself is the byte before it.
+    const link_map* object = ObjectOf(reinterpret_cast<const void*>(_Unwind_GetIP(context) - 1));
+    if (tScopeIsSite && object != nullptr && IsRuntime(object))
+        return _URC_NO_REASON;
+    walk.found = IsScope(object);
+    // The site decides at once; among the callers, the first one found does.
+    return walk.found || tScopeIsSite ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+// Whether the allocation being made belongs to the scope. `caller`: the
+// return address into the allocator's immediate caller, where the entry point
+// knows it (else null). A site scope decides by it alone when it is outside
+// the runtime, which spares most allocations the walk up the stack.
+// Allocations made while finding out are not watched.
+bool CalledFromScope(const void* caller)
 {
     if (tScope == nullptr)
         return true;
     if (tInScopeCheck)
         return false;
-    tInScopeCheck = true;
-    void* frames[32];
-    const int count = backtrace(frames, 32);
-    bool found = false;
-    for (int i = 1; i < count && !found; ++i) {
-        dl_find_object object;
-        found = _dl_find_object(frames[i], &object) == 0 && object.dlfo_link_map != nullptr &&
-                std::strcmp(object.dlfo_link_map->l_name, tScope) == 0;
+    if (tScopeIsSite && caller != nullptr) {
+        const link_map* object = ObjectOf(static_cast<const char*>(caller) - 1);
+        if (object != nullptr && !IsRuntime(object))
+            return IsScope(object);
     }
+    tInScopeCheck = true;
+    ScopeWalk walk;
+    _Unwind_Backtrace(&VisitCaller, &walk);
     tInScopeCheck = false;
-    return found;
+    return walk.found;
 }
 
-bool Watched()
+bool Watched(const void* caller = nullptr)
 {
-    return tArmed && CalledFromScope();
+    return tArmed && CalledFromScope(caller);
 }
 
 // At an entry point, before the allocation: true when it is the one to
@@ -158,15 +208,30 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
                                                                             std::size_t),
                                                          void (*freeHook)(const volatile void*));
 #endif
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#else
+extern "C" std::size_t __asan_get_alloc_stack(void* address, void** trace, std::size_t size, int* threadId);
+#endif
 
 namespace testhost::allocations {
 namespace {
+
+// The sanitizer has recorded where the block was asked for by the time its
+// hook runs: the entry point it reached, then that entry point's caller.
+const void* CallerOf(const volatile void* pointer)
+{
+    void* trace[2] = {};
+    int thread = 0;
+    return __asan_get_alloc_stack(const_cast<void*>(pointer), trace, 2, &thread) == 2 ? trace[1] : nullptr;
+}
 
 // The sanitizer's hooks see every allocation and free it makes, however it
 // was asked for: they count and remember.
 void MallocHook(const volatile void* pointer, std::size_t)
 {
-    Made(const_cast<void*>(pointer), Watched());
+    const bool site = tArmed && tScope != nullptr && tScopeIsSite && !tInScopeCheck;
+    Made(const_cast<void*>(pointer), Watched(site ? CallerOf(pointer) : nullptr));
 }
 
 void FreeHook(const volatile void* pointer)
@@ -241,13 +306,19 @@ void Watch(std::size_t refuseAt, bool remembering)
 
 } // namespace
 
-void SetScope(const char* sharedObjectPath)
+void SetScope(const char* sharedObjectPath, Scope scope)
 {
-    if (sharedObjectPath != nullptr) {
-        void* frame = nullptr;
-        backtrace(&frame, 1); // the unwinder loads on its first use
+    if (scope == Scope::Site && gRuntime[0] == nullptr) {
+        const link_map* const runtime[kRuntimeObjects] = {
+            ObjectOf(reinterpret_cast<const void*>(&gnu_get_libc_version)),
+            ObjectOf(reinterpret_cast<const void*>(&std::get_new_handler)),
+            ObjectOf(reinterpret_cast<const void*>(&std::malloc)), // the shim, or the sanitizer's
+            ObjectOf(reinterpret_cast<const void*>(&ObjectOf))};
+        for (int i = 0; i < kRuntimeObjects; ++i)
+            gRuntime[i] = runtime[i];
     }
     tScope = sharedObjectPath;
+    tScopeIsSite = scope == Scope::Site;
 }
 
 void Arm(std::size_t refuseAt)
@@ -312,9 +383,10 @@ void __libc_free(void* pointer);
 namespace testhost::allocations {
 namespace {
 
-template <typename Allocate> void* Take(Allocate allocate)
+// `caller`: the entry point's return address.
+template <typename Allocate> void* Take(const void* caller, Allocate allocate)
 {
-    const bool watched = Watched();
+    const bool watched = Watched(caller);
     if (RefuseNext(watched)) {
         errno = ENOMEM;
         return nullptr;
@@ -333,12 +405,12 @@ extern "C" {
 
 void* malloc(std::size_t size)
 {
-    return Take([&] { return __libc_malloc(size); });
+    return Take(__builtin_return_address(0), [&] { return __libc_malloc(size); });
 }
 
 void* calloc(std::size_t count, std::size_t size)
 {
-    return Take([&] { return __libc_calloc(count, size); });
+    return Take(__builtin_return_address(0), [&] { return __libc_calloc(count, size); });
 }
 
 void* realloc(void* pointer, std::size_t size)
@@ -350,7 +422,7 @@ void* realloc(void* pointer, std::size_t size)
         Freed(pointer);
         return __libc_realloc(pointer, 0);
     }
-    const bool watched = Watched();
+    const bool watched = Watched(__builtin_return_address(0));
     if (RefuseNext(watched)) {
         errno = ENOMEM;
         return nullptr; // the block stays as it was
@@ -373,7 +445,7 @@ void* realloc(void* pointer, std::size_t size)
 
 void* memalign(std::size_t alignment, std::size_t size)
 {
-    return Take([&] { return __libc_memalign(alignment, size); });
+    return Take(__builtin_return_address(0), [&] { return __libc_memalign(alignment, size); });
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size)
@@ -394,12 +466,12 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 
 void* valloc(std::size_t size)
 {
-    return Take([&] { return __libc_valloc(size); });
+    return Take(__builtin_return_address(0), [&] { return __libc_valloc(size); });
 }
 
 void* pvalloc(std::size_t size)
 {
-    return Take([&] { return __libc_pvalloc(size); });
+    return Take(__builtin_return_address(0), [&] { return __libc_pvalloc(size); });
 }
 
 void free(void* pointer)
@@ -516,7 +588,7 @@ void Watch(std::size_t, bool)
 
 } // namespace
 
-void SetScope(const char*)
+void SetScope(const char*, Scope)
 {
 }
 

@@ -54,10 +54,17 @@ struct Outcome
     std::size_t outstanding = 0; // made while armed and not freed when disarmed
 };
 
-// Narrows the watch to allocations that code of one loaded shared object
-// asks for (directly or through the libraries it calls), found by its path
-// as it was opened; null watches everything again. Linux only.
-void SetScope(const char* sharedObjectPath);
+// Which allocations of a shared object a scope watches.
+enum class Scope {
+    Callers, // with its code anywhere among the callers: what it asks for,
+             // directly or through any library it calls (the GL driver too)
+    Site,    // asked for by its code itself, directly or through the C and
+             // C++ runtime only: the blocks that are its own to give back
+};
+
+// Narrows the watch to allocations of one loaded shared object, found by its
+// path as it was opened; null watches everything again. Linux only.
+void SetScope(const char* sharedObjectPath, Scope scope = Scope::Callers);
 
 // Starts watching the calling thread. The refuseAt-th allocation from now
 // (counted from 1) is refused: malloc and its kin answer null, operator new

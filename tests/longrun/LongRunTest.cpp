@@ -1,15 +1,21 @@
 // Long runs of one library, each bounded in time: a thousand instances made
 // and destroyed, ten thousand frames on one instance, two hundred loads and
 // unloads of the library with a query and an instance each time. Each run is
-// measured after a warm-up as long as the run itself: what settles once (the
-// driver's caches, the allocator's pages) has settled by then, and what grows
-// with the work grows again in the measured run. Afterwards the process must
+// measured after a warm-up as long as the run itself and watched as it is:
+// what settles once (the driver's caches, the allocator's pages, what the
+// shim's walks up the stack read) has settled by then, and what grows with
+// the work grows again in the measured run. Afterwards the process must
 // hold what it held before:
 //   - the same GL objects (every name of the kinds the plug-ins make);
-//   - the same live heap, to within kHeapSlack bytes and kRetainedBlocks
-//     blocks allocated on this thread and never freed: a leak of one block
-//     per instance, frame or load breaks both by far;
+//   - none of the heap blocks that the library's own code asked for in the
+//     run (directly, or through the C and C++ runtime), counted by the test
+//     host's allocation shim: a leak of one block per instance, frame or load
+//     fails in every build where these runs are registered. Blocks that the
+//     GL driver keeps for itself are the driver's, whoever called it; a GL
+//     object left behind is caught by its name;
 //   - resident memory within kResidentSlack (below).
+// The process-wide live heap is printed, not judged: the GL driver shares
+// it, and in a build without the sanitizer it keeps blocks of its own there.
 // LeakSanitizer checks the heap once more when the process ends.
 // Linux only: /proc and dlopen/dlclose.
 #include "Allocations.h"
@@ -66,8 +72,6 @@ using testhost::GL;
 // program in the driver, so a handful of instances or driver resources left
 // behind in a whole run already break it.
 constexpr long long kResidentSlack = 2ll << 20;
-constexpr long long kHeapSlack = 4096;
-constexpr long long kRetainedBlocks = 8;
 
 // Bytes the heap hands out at this moment, to every thread and library.
 long long LiveHeapBytes()
@@ -112,40 +116,42 @@ bool Mapped(const std::string& path)
 // What a run left behind in the process.
 struct Change
 {
-    long long resident = 0, heap = 0, retainedBlocks = 0;
+    long long resident = 0, heap = 0, ownBlocks = 0;
 
     Change& operator+=(const Change& other)
     {
         resident += other.resident;
         heap += other.heap;
-        retainedBlocks += other.retainedBlocks;
+        ownBlocks += other.ownBlocks;
         return *this;
     }
     Change operator-(const Change& other) const
     {
-        return {resident - other.resident, heap - other.heap, retainedBlocks - other.retainedBlocks};
+        return {resident - other.resident, heap - other.heap, ownBlocks - other.ownBlocks};
     }
     void Print(const char* what) const
     {
-        std::printf("%s: resident %+lld bytes, live heap %+lld bytes, %+lld blocks kept by this thread\n",
-                    what, resident, heap, retainedBlocks);
+        std::printf("%s: %+lld blocks of the library's own kept, resident %+lld bytes, "
+                    "process-wide live heap %+lld bytes (not judged)\n",
+                    what, ownBlocks, resident, heap);
     }
 };
 
 // Runs `run` and measures what it left behind, with the driver's queue
-// drained on both sides.
+// drained on both sides. Only the blocks that code of the library under test
+// asked for, on this thread, are counted as its own.
 Change Measure(const std::function<void()>& run)
 {
+    namespace allocations = testhost::allocations;
     GL().Finish();
     const long long resident = ResidentBytes(), heap = LiveHeapBytes();
     Change change;
-    {
-        testhost::AllocationCounter counter;
-        run();
-        GL().Finish();
-        change.retainedBlocks =
-            static_cast<long long>(counter.Allocations()) - static_cast<long long>(counter.Frees());
-    }
+    allocations::SetScope(testhost::Target().path.c_str(), allocations::Scope::Site);
+    allocations::Arm(0);
+    run();
+    GL().Finish();
+    change.ownBlocks = static_cast<long long>(allocations::Disarm().outstanding);
+    allocations::SetScope(nullptr);
     change.resident = ResidentBytes() - resident;
     change.heap = LiveHeapBytes() - heap;
     return change;
@@ -155,8 +161,7 @@ Change Measure(const std::function<void()>& run)
 // beyond its comparison.
 void ExpectNothingKept(const Change& change, long long exitBlocks = 0)
 {
-    EXPECT_LE(change.heap, kHeapSlack + exitBlocks * 1040) << "live heap bytes";
-    EXPECT_LE(change.retainedBlocks, kRetainedBlocks + exitBlocks) << "blocks allocated and not freed";
+    EXPECT_LE(change.ownBlocks, exitBlocks) << "blocks the library's own code asked for and kept";
     EXPECT_LE(change.resident, kResidentSlack) << "resident bytes";
 }
 
@@ -185,12 +190,14 @@ protected:
 TEST_F(LongRun, AThousandInstancesCreatedAndDestroyed)
 {
     constexpr int kInstances = 1000;
-    ASSERT_EQ(CreateAndDestroy(kInstances), 0) << "warm-up";
+    int failed = 0;
+    const auto run = [&] { failed = CreateAndDestroy(kInstances); };
+    Measure(run);
+    ASSERT_EQ(failed, 0) << "warm-up";
     // Each instance names at most three objects of a kind.
     const GLuint highestName = 4 * 2 * kInstances + 64;
     const int objects = LiveGLObjects(highestName);
-    int failed = 0;
-    const Change change = Measure([&] { failed = CreateAndDestroy(kInstances); });
+    const Change change = Measure(run);
     change.Print("1000 instances");
     EXPECT_EQ(failed, 0) << "instances not made or not destroyed";
     EXPECT_EQ(LiveGLObjects(highestName), objects) << "GL objects";
@@ -210,20 +217,20 @@ TEST_F(LongRun, TenThousandFramesOnOneInstance)
     // Each frame is finished before the next, as a host that waits for its
     // frames does; the driver then never holds more than one frame's work,
     // whose memory it keeps for reuse, however busy the machine is.
-    auto frames = [&](int count) {
-        int failed = 0;
-        for (int i = 0; i < count; ++i) {
+    constexpr int kFrames = 10000;
+    int failed = 0;
+    const auto run = [&] {
+        failed = 0;
+        for (int i = 0; i < kFrames; ++i) {
             failed += Call(hostcode::ProcessGLFrame, &frame, instance) != kSuccess;
             GL().Finish();
         }
-        return failed;
     };
-    constexpr int kFrames = 10000;
     target.Bind();
-    EXPECT_EQ(frames(kFrames), 0) << "warm-up";
+    Measure(run);
+    EXPECT_EQ(failed, 0) << "warm-up";
     const int objects = LiveGLObjects(256);
-    int failed = 0;
-    const Change change = Measure([&] { failed = frames(kFrames); });
+    const Change change = Measure(run);
     change.Print("10000 frames");
     EXPECT_EQ(failed, 0) << "frames that did not answer success";
     EXPECT_EQ(LiveGLObjects(256), objects) << "GL objects";
@@ -232,12 +239,13 @@ TEST_F(LongRun, TenThousandFramesOnOneInstance)
     EXPECT_TRUE(report.empty()) << "after the run: " << report;
 }
 
-// The C library and the sanitizer keep a little for every library ever
-// loaded: under AddressSanitizer a permanent exit-handler record of its own
-// for each static destructor that the library registers, 32 to a 1040-byte
-// block. So batches of full cycles alternate with batches of bare loads and
-// unloads, each measured on its own, and what the full cycles keep beyond
-// the bare ones is what the library's use kept. Which batch allocates the
+// The C library keeps a little for every library ever loaded: under
+// AddressSanitizer a permanent exit-handler record for each static
+// destructor that the library registers, 32 to a 1040-byte block, asked for
+// on behalf of the library's own code and so counted as its own. So batches
+// of full cycles alternate with batches of bare loads and unloads, each
+// measured on its own, and what the full cycles keep beyond the bare ones is
+// what the library's use kept. Which batch allocates the
 // next exit-handler block depends only on the count so far, so the
 // comparison allows one such block per pair of batches: a block kept per
 // load would be ten times that. The library is really unloaded each time, so
@@ -264,8 +272,10 @@ TEST_F(LongRun, TwoHundredLoadsAndUnloadsWithAQueryAndAnInstanceEach)
         loaded.Unload();
         stillMapped += Mapped(path);
     };
-    for (int i = 0; i < kCycles; ++i)
-        cycle(true);
+    Measure([&] {
+        for (int i = 0; i < kCycles; ++i)
+            cycle(true);
+    });
     ASSERT_EQ(failed, 0) << "warm-up";
     const GLuint highestName = 4 * 2 * kCycles + 64;
     const int objects = LiveGLObjects(highestName);

@@ -49,7 +49,7 @@ protected:
     OpenKnobscatter effect;
 };
 
-TEST_F(EffectDraw, WithoutAFirstInputTextureFailsWithoutAnyGLCall)
+GL_CALLS_TEST_F(EffectDraw, WithoutAFirstInputTextureFailsWithoutAnyGLCall)
 {
     TextureInfo texture{16, 16, 16, 16, 1};
     TextureInfo* nullFirst[] = {nullptr, &texture};
@@ -76,7 +76,7 @@ TEST_F(EffectDraw, WithoutAFirstInputTextureFailsWithoutAnyGLCall)
 }
 
 // Only the first of several inputs is bound; maxUV is the used part of it.
-TEST_F(EffectDraw, BindsTheFirstInputOnUnitZeroAndSetsItsUsedPart)
+GL_CALLS_TEST_F(EffectDraw, BindsTheFirstInputOnUnitZeroAndSetsItsUsedPart)
 {
     struct Case
     {

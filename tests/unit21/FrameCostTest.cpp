@@ -72,7 +72,7 @@ class FrameCost : public FakeGLTest
 {
 };
 
-TEST_F(FrameCost, EveryLaterFrameMakesExactlyTheEffectsCallsThroughTheHostEntry)
+GL_CALLS_TEST_F(FrameCost, EveryLaterFrameMakesExactlyTheEffectsCallsThroughTheHostEntry)
 {
     gGLLoadTried = gGLLoadOk = true; // the fake driver's entry points stay loaded
     const struct

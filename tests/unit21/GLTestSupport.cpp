@@ -159,6 +159,10 @@ GLCall Decode(const char* name, const char* arguments, va_list args)
 
 GLCallRecorder::GLCallRecorder()
 {
+#ifndef QVOR_GL_TRACE
+    ADD_FAILURE() << "this build's GL loader does not trace calls: a recording would stay empty "
+                     "(declare the case with GL_CALLS_TEST_F)";
+#endif
     EXPECT_EQ(gRecorder, nullptr) << "one GLCallRecorder at a time";
     gRecorder = this;
     SetGLCallTracer(&GLCallRecorder::Trace);

@@ -63,7 +63,10 @@ struct GLCall
 
 // Records every GL call the plug-in makes while it exists; one at a time.
 // Calls are seen before GL runs them, so values that GL writes back (new
-// names, query results) are not in the record.
+// names, query results) are not in the record. Only a build whose loader was
+// generated with call tracing (QVOR_GL_TRACE, the debug preset) sees the
+// calls; elsewhere making a recorder fails the test, since an empty record
+// would prove nothing.
 class GLCallRecorder
 {
 public:
@@ -81,6 +84,20 @@ private:
     static void Trace(const char* name, int argCount, va_list args);
     std::vector<GLCall> calls;
 };
+
+// A case that reads a GLCallRecorder is declared with GL_CALLS_TEST_F in
+// place of TEST_F. Where the loader traces, it is that test; elsewhere its
+// body is still compiled, but no test is registered for it.
+#ifdef QVOR_GL_TRACE
+#define GL_CALLS_TEST_F(fixture, name) TEST_F(fixture, name)
+#else
+#define GL_CALLS_TEST_F(fixture, name)                                                                       \
+    class fixture##_##name##_Untraced : public fixture                                                       \
+    {                                                                                                        \
+        [[maybe_unused]] void TestBody() override;                                                           \
+    };                                                                                                       \
+    void fixture##_##name##_Untraced::TestBody()
+#endif
 
 // Captures standard output (through the test host's capture) and every write
 // to the debugger channel while it exists; one at a time.

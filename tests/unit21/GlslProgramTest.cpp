@@ -103,7 +103,7 @@ class GlslProgramTest : public gltest::GLTest
 {
 };
 
-TEST_F(GlslProgramTest, MissingRequiredTextAnswersFalseWithoutGLCallOrOutput)
+GL_CALLS_TEST_F(GlslProgramTest, MissingRequiredTextAnswersFalseWithoutGLCallOrOutput)
 {
     struct Case
     {
@@ -144,7 +144,7 @@ TEST_F(GlslProgramTest, LinksVertexAndFragmentWithoutGeometry)
     program.Release();
 }
 
-TEST_F(GlslProgramTest, CompilesStagesInVertexGeometryFragmentOrder)
+GL_CALLS_TEST_F(GlslProgramTest, CompilesStagesInVertexGeometryFragmentOrder)
 {
     GlslProgram program;
     GLCallRecorder recorder;
@@ -161,7 +161,7 @@ TEST_F(GlslProgramTest, CompilesStagesInVertexGeometryFragmentOrder)
 // A stage that does not compile: its driver log, then the failure line, each
 // to both channels; no later stage is compiled and every shader made so far
 // is deleted again.
-TEST_F(GlslProgramTest, CompileFailureLogsAndDeletesEverything)
+GL_CALLS_TEST_F(GlslProgramTest, CompileFailureLogsAndDeletesEverything)
 {
     struct Case
     {
@@ -220,7 +220,7 @@ TEST_F(GlslProgramTest, CompilerWarningIsLoggedWithoutFailureLine)
     program.Release();
 }
 
-TEST_F(GlslProgramTest, LinkFailureLogsAndDeletesEverythingInReleaseOrder)
+GL_CALLS_TEST_F(GlslProgramTest, LinkFailureLogsAndDeletesEverythingInReleaseOrder)
 {
     const std::string vertex = "#version 410 core\n"
                                "layout(location = 0) in vec4 vPosition;\n"
@@ -257,7 +257,7 @@ TEST_F(GlslProgramTest, LinkFailureLogsAndDeletesEverythingInReleaseOrder)
     EXPECT_EQ(GL().IsProgram(linked), GL_FALSE);
 }
 
-TEST_F(GlslProgramTest, ReleaseDeletesInOrderAndASecondReleaseMakesNoGLCall)
+GL_CALLS_TEST_F(GlslProgramTest, ReleaseDeletesInOrderAndASecondReleaseMakesNoGLCall)
 {
     GlslProgram program;
     ASSERT_TRUE(program.CompileAndLink(kVertex, kGeometry, kFragment));
@@ -280,7 +280,7 @@ TEST_F(GlslProgramTest, ReleaseDeletesInOrderAndASecondReleaseMakesNoGLCall)
     ExpectEmpty(program);
 }
 
-TEST_F(GlslProgramTest, FeedbackVaryingsReachTheLinkAndAllowAnEmptyFragmentText)
+GL_CALLS_TEST_F(GlslProgramTest, FeedbackVaryingsReachTheLinkAndAllowAnEmptyFragmentText)
 {
     const std::string vertex = "#version 410 core\n"
                                "out float first;\n"
@@ -322,7 +322,7 @@ TEST_F(GlslProgramTest, ShaderThatGLCannotCreateCountsAsNotCompiled)
     ExpectEmpty(program);
 }
 
-TEST_F(GlslProgramTest, BindTextureSamplerLeavesTheUnitActiveWithTheTextureBound)
+GL_CALLS_TEST_F(GlslProgramTest, BindTextureSamplerLeavesTheUnitActiveWithTheTextureBound)
 {
     GlslProgram program;
     ASSERT_TRUE(program.CompileAndLink(kVertex, "", kFragment));
@@ -368,7 +368,7 @@ struct UniformValues
     }
 };
 
-TEST_F(GlslProgramTest, SettersWriteValuesThatReadBack)
+GL_CALLS_TEST_F(GlslProgramTest, SettersWriteValuesThatReadBack)
 {
     GlslProgram program;
     ASSERT_TRUE(program.CompileAndLink(kVertex, "", kFragment));
@@ -403,7 +403,7 @@ TEST_F(GlslProgramTest, SettersWriteValuesThatReadBack)
     program.Release();
 }
 
-TEST_F(GlslProgramTest, ByNameSetterWithAMissingNameChangesNothing)
+GL_CALLS_TEST_F(GlslProgramTest, ByNameSetterWithAMissingNameChangesNothing)
 {
     GlslProgram program;
     ASSERT_TRUE(program.CompileAndLink(kVertex, "", kFragment));

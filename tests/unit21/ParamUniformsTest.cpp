@@ -244,7 +244,7 @@ class ParamUpload : public FakeGLTest
 {
 };
 
-TEST_F(ParamUpload, EachKindAndGroupShapeMakesItsCallsAfterTheTwoWrapModes)
+GL_CALLS_TEST_F(ParamUpload, EachKindAndGroupShapeMakesItsCallsAfterTheTwoWrapModes)
 {
     for (const UploadCase& c : kUploadCases) {
         OpenEffect effect;

@@ -53,7 +53,7 @@ TEST_F(QuadMeshTest, DrawnQuadPutsTextureOriginAtBottomLeftAndCoversTheViewport)
     program.Release();
 }
 
-TEST_F(QuadMeshTest, DrawQuadWithoutBothNamesMakesNoGLCall)
+GL_CALLS_TEST_F(QuadMeshTest, DrawQuadWithoutBothNamesMakesNoGLCall)
 {
     struct Case
     {

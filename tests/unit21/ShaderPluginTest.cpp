@@ -134,7 +134,7 @@ TEST_F(ShaderPlugin, BuiltinUniformsFollowTheClockTheBeatAndTheViewport)
 
 // The effect's frame, call by call: the program, the six built-in uniforms
 // by name, the wrap modes, Draw's input binding and quad, then the reset.
-TEST_F(ShaderPlugin, AFrameOfTheEffectMakesItsGLCallsInOrder)
+GL_CALLS_TEST_F(ShaderPlugin, AFrameOfTheEffectMakesItsGLCallsInOrder)
 {
     OpenKnobscatter effect;
     ASSERT_EQ(effect.StartGL(&viewport), HostSuccess);
@@ -167,7 +167,7 @@ TEST_F(ShaderPlugin, AFrameOfTheEffectMakesItsGLCallsInOrder)
     effect.StopGL();
 }
 
-TEST_F(ShaderPlugin, AFailedDrawIsTheFrameAnswerAndTriggersAndBindingsAreResetAllTheSame)
+GL_CALLS_TEST_F(ShaderPlugin, AFailedDrawIsTheFrameAnswerAndTriggersAndBindingsAreResetAllTheSame)
 {
     OpenEffect effect;
     auto* trigger = effect.Add(new ffglqs::ParamTrigger("Go", "go"));
@@ -225,7 +225,7 @@ TEST_F(ShaderPlugin, FragmentTextAssignedAfterStartGLTakesEffectAtTheNextStartGL
     effect.StopGL();
 }
 
-TEST_F(ShaderPlugin, AParameterWhoseUniformTheProgramLacksIsNotedOncePerStartGL)
+GL_CALLS_TEST_F(ShaderPlugin, AParameterWhoseUniformTheProgramLacksIsNotedOncePerStartGL)
 {
     OpenEffect effect;
     auto* ghost = effect.Add(new ffgl::ParamFloat("Ghost", "ghost", 0.5f, 1)); // declared, never read
