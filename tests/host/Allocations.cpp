@@ -230,8 +230,8 @@ const void* CallerOf(const volatile void* pointer)
 // was asked for: they count and remember.
 void MallocHook(const volatile void* pointer, std::size_t)
 {
-    const bool site = tArmed && tScope != nullptr && tScopeIsSite && !tInScopeCheck;
-    Made(const_cast<void*>(pointer), Watched(site ? CallerOf(pointer) : nullptr));
+    // Only a site scope on the watched thread asks where the block came from.
+    Made(const_cast<void*>(pointer), Watched(tArmed && tScopeIsSite ? CallerOf(pointer) : nullptr));
 }
 
 void FreeHook(const volatile void* pointer)
